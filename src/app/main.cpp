@@ -1,0 +1,36 @@
+// The game's entry point: flags, data folder, log, then the engine runs the start scene.
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "app/command_line.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/services.h"
+
+int main(int argc, char** argv) {
+    using namespace slime;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    CommandLine cl;
+    std::string error;
+    if (!parseCommandLine(args, cl, error)) {
+        std::fprintf(stderr, "slime: %s\n%s", error.c_str(), commandLineHelp());
+        return 2;
+    }
+    if (cl.help) {
+        std::fputs(commandLineHelp(), stdout);
+        return 0;
+    }
+    if (!cl.logFile.empty() && !log::setFile(cl.logFile)) {
+        std::fprintf(stderr, "slime: cannot write the log file '%s'\n", cl.logFile.c_str());
+        return 2;
+    }
+    if (cl.engine.headless) {
+        // No window and no sound device; the drawing layer renders off-screen.
+        SDL_setenv("SDL_VIDEODRIVER", "dummy", 0);
+        SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
+    }
+    if (!cl.dataDir.empty()) setPersistentDataPath(cl.dataDir);
+    Engine engine(cl.engine);
+    return engine.run();
+}

@@ -1,0 +1,156 @@
+#include "platform/core/engine.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "platform/core/log.h"
+#include "platform/core/resources.h"
+#include "platform/core/scene.h"
+#include "platform/core/services.h"
+#include "platform/core/template.h"
+#include "platform/time/time.h"
+
+namespace slime {
+namespace {
+FrontEndFactory frontEndFactory = nullptr;
+}
+
+void setFrontEndFactory(FrontEndFactory factory) { frontEndFactory = factory; }
+
+struct Engine::TraceFile {
+    FILE* file = nullptr;
+    ~TraceFile() {
+        if (file) std::fclose(file);
+    }
+};
+
+Engine::Engine(EngineOptions options) : options_(std::move(options)) {}
+
+Engine::~Engine() {
+    if (scene_) scene_->applicationQuit();
+    scene_.reset();
+    frontEnd_.reset();
+}
+
+bool Engine::loadScene(const std::string& name, std::string& error) {
+    scene_.reset();  // the old scene's objects are destroyed before the new one is built
+    Resources::clearCache();
+    auto scene = std::make_unique<Scene>(name);
+    if (frontEnd_ && !frontEnd_->attach(*scene, options_, error)) return false;
+    if (!loadSceneFile(*scene, name, error)) return false;
+    scene_ = std::move(scene);
+    if (trace_) scene_->afterFixedStep = [this] { writeTrace(); };
+    return true;
+}
+
+static void appendVec(std::string& s, float x, float y, float z) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "[%.9g,%.9g,%.9g]", double(x), double(y), double(z));
+    s += buf;
+}
+
+static void appendEscaped(std::string& s, const std::string& text) {
+    s += '"';
+    for (char c : text) {
+        if (c == '"' || c == '\\') {
+            s += '\\';
+            s += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            s += buf;
+        } else {
+            s += c;
+        }
+    }
+    s += '"';
+}
+
+void Engine::writeTrace() {
+    if (!trace_ || !trace_->file || !scene_) return;
+    std::vector<SceneObject*> objects = scene_->findObjectsWithTag("Player");
+    for (auto& name : options_.traceObjects)
+        if (SceneObject* o = scene_->find(name))
+            if (std::find(objects.begin(), objects.end(), o) == objects.end()) objects.push_back(o);
+    std::string line = "{\"step\":" + std::to_string(Time::fixedStepCount()) + ",\"objects\":[";
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const Transform& t = objects[i]->transform();
+        Vec3 p = t.position(), s = t.lossyScale();
+        if (i) line += ',';
+        line += "{\"name\":";
+        appendEscaped(line, objects[i]->name());
+        line += ",\"position\":";
+        appendVec(line, p.x, p.y, p.z);
+        char buf[48];
+        std::snprintf(buf, sizeof buf, ",\"rotation\":%.9g", double(t.rotation()));
+        line += buf;
+        line += ",\"scale\":";
+        appendVec(line, s.x, s.y, s.z);
+        line += '}';
+    }
+    line += "]}\n";
+    std::fputs(line.c_str(), trace_->file);
+}
+
+int Engine::run() {
+    Time::reset();
+    if (!options_.traceFile.empty()) {
+        trace_ = std::make_unique<TraceFile>();
+        trace_->file = std::fopen(options_.traceFile.c_str(), "w");
+        if (!trace_->file) {
+            log::error("cannot write the trace file '" + options_.traceFile + "'");
+            return 1;
+        }
+    }
+    if (frontEndFactory) frontEnd_ = frontEndFactory(options_);
+
+    std::string error;
+    if (!loadScene(options_.scene, error)) {
+        log::error(error);
+        return 2;
+    }
+
+    using clock = std::chrono::steady_clock;
+    auto last = clock::now();
+    for (int frame = 0; options_.frames < 0 || frame < options_.frames; ++frame) {
+        if (frontEnd_ && !frontEnd_->pumpEvents()) break;
+        if (quitRequested()) break;
+        float dt;
+        if (options_.headless) {
+            dt = 1.f / 50.f;  // deterministic, as fast as the machine allows
+        } else {
+            auto now = clock::now();
+            dt = std::chrono::duration<float>(now - last).count();
+            last = now;
+        }
+        scene_->frame(dt);
+        if (frontEnd_) frontEnd_->present();
+
+        std::string next = takeSceneLoadRequest();
+        if (!next.empty() && !loadScene(next, error)) {
+            log::error(error);
+            return 1;
+        }
+        if (!options_.headless && Time::targetFrameRate() > 0) {
+            auto frameEnd = last + std::chrono::duration<double>(1.0 / Time::targetFrameRate());
+            std::this_thread::sleep_until(frameEnd);
+        }
+    }
+    if (!options_.screenshot.empty()) {
+        if (!frontEnd_) {
+            log::error("no drawing layer: cannot write the screenshot '" + options_.screenshot + "'");
+            return 1;
+        }
+        if (!frontEnd_->saveScreenshot(options_.screenshot, error)) {
+            log::error(error);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+}  // namespace slime

@@ -1,0 +1,61 @@
+#pragma once
+// Runs scenes: the real or test clock, frame pacing, scene switching by name, the per-step trace.
+// Window, drawing and input are plugged in through a FrontEnd (the headless one does nothing).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace slime {
+
+class Scene;
+
+struct EngineOptions {
+    bool headless = false;
+    int frames = -1;             // stop after this many frames; -1 runs until quit
+    std::string scene = "game";  // data/scenes/<scene>.json
+    std::string screenshot;      // PNG of the last frame
+    std::string traceFile;       // one JSON line per fixed step
+    std::vector<std::string> traceObjects;
+    std::string replay;          // scripted pointer input
+    int width = 1920, height = 1080;
+    bool debugDraw = false;
+    bool fullscreen = false;
+};
+
+// The window/drawing side. The engine calls it once per frame around the scene's frame.
+class FrontEnd {
+public:
+    virtual ~FrontEnd() = default;
+    // Prepares a new scene (creates its drawing and input systems); false on failure.
+    virtual bool attach(Scene& scene, const EngineOptions& options, std::string& error) = 0;
+    // Reads window events; false when the player closed the window.
+    virtual bool pumpEvents() = 0;
+    virtual void present() = 0;
+    virtual bool saveScreenshot(const std::string& path, std::string& error) = 0;
+};
+
+// Registered by the drawing layer; without one, the engine runs without a window.
+using FrontEndFactory = std::unique_ptr<FrontEnd> (*)(const EngineOptions&);
+void setFrontEndFactory(FrontEndFactory factory);
+
+class Engine {
+public:
+    explicit Engine(EngineOptions options);
+    ~Engine();
+    // Loads the first scene and runs frames; returns the process exit code.
+    int run();
+    // Loads a scene by name in place of the current one; false with a message.
+    bool loadScene(const std::string& name, std::string& error);
+    Scene* scene() const { return scene_.get(); }
+
+private:
+    void writeTrace();
+    EngineOptions options_;
+    std::unique_ptr<Scene> scene_;
+    std::unique_ptr<FrontEnd> frontEnd_;
+    struct TraceFile;
+    std::unique_ptr<TraceFile> trace_;
+};
+
+}  // namespace slime

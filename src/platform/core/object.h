@@ -1,0 +1,114 @@
+#pragma once
+// Base of everything that lives in a scene (scene objects and components), and Ref<T>, the
+// reference to something owned elsewhere that empties when its target is destroyed.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <type_traits>
+
+namespace slime {
+
+class Object;
+
+namespace detail {
+// Shared between an object and every Ref to it; the object clears it when it really dies.
+struct LifeToken {
+    Object* target = nullptr;
+};
+}  // namespace detail
+
+class Object {
+public:
+    Object();
+    virtual ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    // Stable for the whole run, never reused; the collider registries key on it.
+    uint32_t instanceId() const { return id_; }
+    const std::string& name() const { return name_; }
+    void setName(std::string n) { name_ = std::move(n); }
+
+    // Destroy() was called; the object still exists until the end of the frame.
+    bool destroyPending() const { return destroyPending_; }
+
+    const std::shared_ptr<detail::LifeToken>& lifeToken() const { return token_; }
+
+    // Looks a live object up by its instance id (nullptr when it is gone).
+    static Object* findById(uint32_t id);
+
+protected:
+    std::string name_;
+
+private:
+    friend class Scene;
+    friend void destroy(Object* obj);
+    uint32_t id_;
+    bool destroyPending_ = false;
+    std::shared_ptr<detail::LifeToken> token_;
+};
+
+// Marks an object (a scene object with its subtree, or a single component) for destruction at the
+// end of the current frame. Safe to call twice or with nullptr.
+void destroy(Object* obj);
+inline void destroy(Object& obj) { destroy(&obj); }
+
+// Type-erased part of Ref<T>, used by the data binding.
+class RefBase {
+public:
+    Object* object() const { return token_ && token_->target ? token_->target : nullptr; }
+    explicit operator bool() const { return object() != nullptr; }
+    void reset() { token_.reset(); }
+
+protected:
+    RefBase() = default;
+    RefBase(const RefBase&) = default;
+    RefBase& operator=(const RefBase&) = default;
+    ~RefBase() = default;
+    std::shared_ptr<detail::LifeToken> token_;
+};
+
+template <class T>
+class Ref final : public RefBase {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* obj) { set(obj); }
+    Ref(T& obj) { set(&obj); }
+    template <class U, class = std::enable_if_t<std::is_base_of_v<T, U>>>
+    Ref(const Ref<U>& other) {
+        set(other.get());
+    }
+
+    T* get() const { return token_ && token_->target ? ptr_ : nullptr; }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    operator T*() const { return get(); }
+    explicit operator bool() const { return get() != nullptr; }
+
+    Ref& operator=(T* obj) {
+        set(obj);
+        return *this;
+    }
+    bool operator==(const Ref& o) const { return get() == o.get(); }
+    bool operator==(const T* o) const { return get() == o; }
+
+    // Points the reference at obj; false (and empty) if obj is not a T.
+    bool assign(Object* obj) {
+        T* t = obj ? dynamic_cast<T*>(obj) : nullptr;
+        set(t);
+        return t != nullptr || obj == nullptr;
+    }
+
+private:
+    void set(T* obj) {
+        ptr_ = obj;
+        if (obj)
+            token_ = static_cast<const Object*>(obj)->lifeToken();
+        else
+            token_.reset();
+    }
+    T* ptr_ = nullptr;
+};
+
+}  // namespace slime

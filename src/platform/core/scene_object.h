@@ -1,0 +1,122 @@
+#pragma once
+// A node of the scene: name, tag, active flag, a transform, components and children.
+// The scene owns the roots; an object owns its components and its children.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/object.h"
+#include "platform/core/transform.h"
+
+namespace slime {
+
+class Component;
+class Scene;
+
+class SceneObject final : public Object {
+public:
+    SceneObject(Scene& scene, std::string name);
+    ~SceneObject() override;
+
+    Scene& scene() const { return scene_; }
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string t) { tag_ = std::move(t); }
+    bool compareTag(std::string_view t) const { return tag_ == t; }
+
+    bool activeSelf() const { return activeSelf_; }
+    // Active and every ancestor active.
+    bool activeInHierarchy() const;
+    void setActive(bool active);
+
+    SceneObject* parent() const { return parent_; }
+    const std::vector<std::unique_ptr<SceneObject>>& children() const { return children_; }
+    // Moves this object under parent (nullptr: a root). Keeps the world pose when worldPositionStays.
+    void setParent(SceneObject* parent, bool worldPositionStays = true);
+    // Child by name or by path of names ("arm/hand"), searched among descendants in order.
+    SceneObject* findChild(std::string_view path) const;
+    // "root/child/grandchild".
+    std::string path() const;
+
+    // Components, in the order they were added.
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    Component& addComponent(std::unique_ptr<Component> c);
+    template <class T, class... Args>
+    T& addComponent(Args&&... args) {
+        return static_cast<T&>(addComponent(std::make_unique<T>(std::forward<Args>(args)...)));
+    }
+    // First component of type T (or derived from it) not pending destruction; nullptr if none.
+    template <class T>
+    T* getComponent() const;
+    template <class T>
+    std::vector<T*> getComponents() const;
+    // Depth-first over this object and its descendants (active ones unless includeInactive).
+    template <class T>
+    T* getComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* getComponentInParent() const;
+
+private:
+    friend class Scene;
+    friend class Transform;
+    friend class TemplateBuilder;
+    void setActiveInHierarchyChanged(bool nowActive);
+
+    Scene& scene_;
+    Transform transform_;
+    std::string tag_ = "Untagged";
+    bool activeSelf_ = true;
+    SceneObject* parent_ = nullptr;
+    std::vector<std::unique_ptr<SceneObject>> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace slime
+
+#include "platform/core/component.h"
+
+namespace slime {
+template <class T>
+T* SceneObject::getComponent() const {
+    for (auto& c : components_)
+        if (!c->destroyPending())
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+}
+template <class T>
+std::vector<T*> SceneObject::getComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+        if (!c->destroyPending())
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+}
+template <class T>
+T* SceneObject::getComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy()) return nullptr;
+    if (auto* t = getComponent<T>()) return t;
+    for (auto& ch : children_)
+        if (auto* t = ch->getComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+template <class T>
+std::vector<T*> SceneObject::getComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    if (!includeInactive && !activeInHierarchy()) return out;
+    for (auto* t : getComponents<T>()) out.push_back(t);
+    for (auto& ch : children_)
+        for (auto* t : ch->getComponentsInChildren<T>(includeInactive)) out.push_back(t);
+    return out;
+}
+template <class T>
+T* SceneObject::getComponentInParent() const {
+    for (const SceneObject* o = this; o; o = o->parent_)
+        if (auto* t = o->getComponent<T>()) return t;
+    return nullptr;
+}
+}  // namespace slime

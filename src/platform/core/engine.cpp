@@ -140,6 +140,7 @@ int Engine::run() {
             std::this_thread::sleep_until(frameEnd);
         }
     }
+    if (trace_ && trace_->file) std::fflush(trace_->file);
     if (!options_.screenshot.empty()) {
         if (!frontEnd_) {
             log::error("no drawing layer: cannot write the screenshot '" + options_.screenshot + "'");

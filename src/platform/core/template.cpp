@@ -232,14 +232,17 @@ public:
         if (!j) return;
         if (!j->is_array()) return expect(n, "a list of listeners", *j);
         ev.persistentCalls().clear();
+        std::vector<json> targets;
         for (auto& e : *j) {
             if (!e.is_object() || !e.contains("target") || !e.contains("component") || !e.contains("method") ||
-                !e["target"].is_string() || !e["component"].is_string() || !e["method"].is_string()) {
+                !(e["target"].is_string() || e["target"].is_object()) || !e["component"].is_string() ||
+                !e["method"].is_string()) {
                 fail(n, "each listener needs \"target\", \"component\" and \"method\" strings");
                 continue;
             }
             EventListBase::PersistentCall call;
-            call.targetPath = e["target"].get<std::string>();
+            call.targetPath = e["target"].is_string() ? e["target"].get<std::string>() : e["target"].dump();
+            targets.push_back(e["target"]);
             call.componentType = e["component"].get<std::string>();
             call.method = e["method"].get<std::string>();
             if (e.contains("argument")) call.argument = argFromJson(e["argument"]);
@@ -252,7 +255,7 @@ public:
         auto& calls = ev.persistentCalls();
         for (size_t i = 0; i < calls.size(); ++i) {
             RefSlot slot = Describer::makeSlot(calls[i].target);
-            ctx_->fixups.push_back({slot, json(calls[i].targetPath), where_ + ": field '" + n + "'", context_});
+            ctx_->fixups.push_back({slot, targets[i], where_ + ": field '" + n + "'", context_});
         }
     }
 

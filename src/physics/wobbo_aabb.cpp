@@ -1,0 +1,39 @@
+#include "physics/wobbo_aabb.h"
+
+namespace slime {
+
+void WobboAABB::clear() {
+    Min = Max = Vec2{};
+    Validity = PointValidity::Invalid;
+}
+
+void WobboAABB::expandToInclude(Vec2 point) {
+    if (Validity == PointValidity::Invalid) {
+        Min = Max = point;
+        Validity = PointValidity::Valid;
+        return;
+    }
+    if (point.x < Min.x)
+        Min.x = point.x;
+    else if (point.x > Max.x)
+        Max.x = point.x;
+    if (point.y < Min.y)
+        Min.y = point.y;
+    else if (point.y > Max.y)
+        Max.y = point.y;
+}
+
+bool WobboAABB::contains(Vec2 point) const {
+    if (Validity == PointValidity::Invalid) return false;
+    return point.x >= Min.x && point.x <= Max.x && point.y >= Min.y && point.y <= Max.y;
+}
+
+bool WobboAABB::intersects(const WobboAABB& other) const {
+    return Min.y <= other.Max.y && other.Min.y <= Max.y && Min.x <= other.Max.x && other.Min.x <= Max.x;
+}
+
+void WobboAABB::DebugDrawMe() const {
+    // TODO: draw Min/Max as four debug lines once the render layer has a debug-line API.
+}
+
+}  // namespace slime

@@ -1,0 +1,49 @@
+#include "physics/wobbo_point_mass.h"
+
+#include <cmath>
+
+#include "platform/core/transform.h"
+
+namespace slime {
+
+// Weak so that the definition next to WobboBody takes over once it exists.
+[[gnu::weak]] const Transform* bodyTransform(const WobboBody*) { return nullptr; }
+
+WobboPointMass::WobboPointMass(float mass, Vec2 position, WobboBody* owner, bool local) : body(owner) {
+    setMass(mass);
+    if (local)
+        setLocalPosition(position);
+    else
+        setPosition(position);
+}
+
+void WobboPointMass::setMass(float value) {
+    mMass = value > 0 ? value : 0;  // also turns NaN into 0
+    if (mMass >= kImmovableMass) {
+        mMass = INFINITY;
+        mInverseMass = 0;
+    } else {
+        mInverseMass = mMass > 0 ? 1.f / mMass : 0.f;
+    }
+}
+
+bool WobboPointMass::isImmovable() const { return std::isinf(mMass); }
+
+Vec2 WobboPointMass::LocalPosition() const {
+    const Transform* t = body ? bodyTransform(body) : nullptr;
+    return t ? t->inverseTransformPoint(Vec3(mPosition)).xy() : mPosition;
+}
+
+void WobboPointMass::setLocalPosition(Vec2 value) {
+    const Transform* t = body ? bodyTransform(body) : nullptr;
+    mPosition = t ? t->transformPoint(Vec3(value)).xy() : value;
+}
+
+void WobboPointMass::integrate(float deltaTime) {
+    if (isImmovable()) return;
+    force += externalForce + persistantForce;
+    velocity += force * mInverseMass * deltaTime;
+    mPosition += force * 0.5f * mInverseMass * (deltaTime * deltaTime) + velocity * deltaTime;
+}
+
+}  // namespace slime

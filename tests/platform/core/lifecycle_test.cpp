@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/scene.h"
+#include "platform/time/time.h"
+
+using namespace slime;
+
+namespace {
+std::vector<std::string> calls;
+
+class Recorder : public Component {
+public:
+    std::string id;
+    explicit Recorder(std::string i = "r") : id(std::move(i)) {}
+    void awake() override { calls.push_back(id + ".awake"); }
+    void onEnable() override { calls.push_back(id + ".enable"); }
+    void start() override { calls.push_back(id + ".start"); }
+    void fixedUpdate() override { calls.push_back(id + ".fixed"); }
+    void update() override {
+        calls.push_back(id + ".update");
+        if (spawnInUpdate) {
+            spawnInUpdate = false;
+            scene().createObject("child").addComponent<Recorder>(id + "+");
+        }
+    }
+    void onDisable() override { calls.push_back(id + ".disable"); }
+    void onDestroy() override { calls.push_back(id + ".destroy"); }
+    bool spawnInUpdate = false;
+};
+
+struct LifecycleTest : ::testing::Test {
+    void SetUp() override {
+        Time::reset();
+        calls.clear();
+    }
+};
+}  // namespace
+
+TEST_F(LifecycleTest, StartRunsBeforeTheFirstFixedUpdateOrUpdate) {
+    Scene scene;
+    scene.createObject("a").addComponent<Recorder>("a");
+    EXPECT_EQ(calls, (std::vector<std::string>{"a.awake", "a.enable"}));
+    scene.frame(0.02f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a.awake", "a.enable", "a.start", "a.fixed", "a.update"}));
+}
+
+TEST_F(LifecycleTest, ObjectsCreatedDuringAFrameStartInTheNextOne) {
+    Scene scene;
+    scene.createObject("a").addComponent<Recorder>("a").spawnInUpdate = true;
+    scene.frame(0.02f);
+    // Created in update(): awake at once, start before its first callback of the next frame.
+    EXPECT_EQ(calls, (std::vector<std::string>{"a.awake", "a.enable", "a.start", "a.fixed", "a.update", "a+.awake",
+                                               "a+.enable"}));
+    calls.clear();
+    scene.frame(0.02f);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a+.start", "a.fixed", "a+.fixed", "a.update", "a+.update"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectsWakeWhenActivated) {
+    Scene scene;
+    SceneObject& parent = scene.createObject("p");
+    parent.setActive(false);
+    SceneObject& child = scene.createObject("c", &parent);
+    child.addComponent<Recorder>("c");
+    EXPECT_TRUE(calls.empty());
+    EXPECT_FALSE(child.activeInHierarchy());
+    scene.frame(0.02f);
+    EXPECT_TRUE(calls.empty());
+    parent.setActive(true);
+    EXPECT_EQ(calls, (std::vector<std::string>{"c.awake", "c.enable"}));
+    parent.setActive(false);
+    EXPECT_EQ(calls.back(), "c.disable");
+}
+
+TEST_F(LifecycleTest, RefEmptiesOnlyAtTheEndOfTheFrame) {
+    Scene scene;
+    SceneObject& o = scene.createObject("o");
+    Recorder& r = o.addComponent<Recorder>("o");
+    scene.createObject("kid", &o);
+    Ref<SceneObject> objRef(o);
+    Ref<Recorder> compRef(r);
+    Ref<SceneObject> kidRef(o.findChild("kid"));
+    destroy(o);
+    destroy(o);  // twice is harmless
+    EXPECT_TRUE(objRef);
+    EXPECT_TRUE(compRef);
+    scene.frame(0.02f);
+    EXPECT_FALSE(objRef);
+    EXPECT_FALSE(compRef);
+    EXPECT_FALSE(kidRef);
+    EXPECT_EQ(calls.back(), "o.destroy");
+    EXPECT_EQ(scene.find("o"), nullptr);
+}
+
+TEST_F(LifecycleTest, DestroyingOneComponentKeepsItsObject) {
+    Scene scene;
+    SceneObject& o = scene.createObject("o");
+    Recorder& r = o.addComponent<Recorder>("o");
+    Ref<Recorder> ref(r);
+    destroy(r);
+    EXPECT_EQ(o.getComponent<Recorder>(), nullptr);  // pending destruction already hides it
+    scene.frame(0.02f);
+    EXPECT_FALSE(ref);
+    EXPECT_TRUE(o.components().empty());
+    EXPECT_EQ(scene.find("o"), &o);
+}
+
+TEST_F(LifecycleTest, FindByNameAndPathSkipsInactiveObjects) {
+    Scene scene;
+    SceneObject& a = scene.createObject("a");
+    SceneObject& b = scene.createObject("b", &a);
+    scene.createObject("c", &b).setTag("Player");
+    EXPECT_EQ(scene.find("c"), b.findChild("c"));
+    EXPECT_EQ(scene.find("a/b/c"), b.findChild("c"));
+    EXPECT_EQ(scene.findWithTag("Player"), b.findChild("c"));
+    b.setActive(false);
+    EXPECT_EQ(scene.find("c"), nullptr);
+    EXPECT_EQ(scene.find("a/b/c"), nullptr);
+    EXPECT_NE(scene.findIncludingInactive("a/b/c"), nullptr);
+}
+
+namespace {
+class StepCounter : public Component {
+public:
+    int fixedSteps = 0;
+    void fixedUpdate() override { ++fixedSteps; }
+};
+}  // namespace
+
+TEST_F(LifecycleTest, FixedStepsPerRealSecondStayTheSameInSlowMotion) {
+    Scene scene;
+    auto& counter = scene.createObject("c").addComponent<StepCounter>();
+    scene.runFrames(50);
+    EXPECT_EQ(counter.fixedSteps, 50);
+    // Aiming: time scale and fixed step both times 0.3.
+    Time::setTimeScale(0.3f);
+    Time::setFixedDeltaTime(0.02f * 0.3f);
+    counter.fixedSteps = 0;
+    scene.runFrames(50);
+    EXPECT_EQ(counter.fixedSteps, 50);
+    // Time scale alone slows the simulation down instead.
+    Time::setFixedDeltaTime(0.02f);
+    counter.fixedSteps = 0;
+    scene.runFrames(50);
+    EXPECT_EQ(counter.fixedSteps, 15);
+}
+
+TEST_F(LifecycleTest, AHitchRunsAtMostTheCappedNumberOfFixedSteps) {
+    Scene scene;
+    auto& counter = scene.createObject("c").addComponent<StepCounter>();
+    scene.frame(0.02f);
+    counter.fixedSteps = 0;
+    scene.frame(5.0f);
+    EXPECT_EQ(counter.fixedSteps, Time::maxFixedStepsPerFrame());
+    counter.fixedSteps = 0;
+    scene.frame(0.02f);
+    EXPECT_EQ(counter.fixedSteps, 1);  // the backlog is dropped, not carried over
+}

@@ -42,6 +42,7 @@ protected:
 
 private:
     friend class Scene;
+    friend class SceneBuildAccess;
     friend void destroy(Object* obj);
     uint32_t id_;
     bool destroyPending_ = false;

@@ -70,8 +70,12 @@ public:
 
     // Copies a template into the scene (nullptr with a message in error when it cannot be built).
     SceneObject* instantiate(const Template& tmpl, SceneObject* parent = nullptr, std::string* error = nullptr);
+    // The same, placed at a world position and rotation before anything in it is awoken.
+    SceneObject* instantiate(const Template& tmpl, Vec3 position, float rotation, SceneObject* parent = nullptr,
+                             std::string* error = nullptr);
     // Deep copy of a live object and its subtree; references inside the copy point into the copy.
     SceneObject& instantiate(const SceneObject& original, SceneObject* parent = nullptr);
+    SceneObject& instantiate(const SceneObject& original, Vec3 position, float rotation, SceneObject* parent = nullptr);
 
     // One whole frame of realSeconds of real time (the unscaled frame time).
     void frame(float realSeconds);
@@ -105,6 +109,7 @@ public:
 private:
     friend class SceneObject;
     friend class Component;
+    friend class SceneBuildAccess;
     friend void destroy(Object* obj);
     void registerComponent(Component& c);
     void activate(Component& c);

@@ -701,32 +701,66 @@ json dumpTree(const SceneObject& o, const SceneObject& root) {
 }
 }  // namespace
 
+namespace {
+struct Pose {
+    Vec3 position;
+    float rotation;
+};
+}  // namespace
+
+static SceneObject* instantiateTemplate(Scene& scene, const Template& tmpl, SceneObject* parent, std::string* error,
+                                        const Pose* pose);
+
 SceneObject* Scene::instantiate(const Template& tmpl, SceneObject* parent, std::string* error) {
+    return instantiateTemplate(*this, tmpl, parent, error, nullptr);
+}
+
+SceneObject* Scene::instantiate(const Template& tmpl, Vec3 position, float rotation, SceneObject* parent,
+                                std::string* error) {
+    Pose pose{position, rotation};
+    return instantiateTemplate(*this, tmpl, parent, error, &pose);
+}
+
+SceneObject& Scene::instantiate(const SceneObject& original, SceneObject* parent) {
+    return instantiate(original, original.transform().position(), original.transform().rotation(), parent);
+}
+
+class SceneBuildAccess {
+public:
+    static void discardUnawoken(Scene& scene, SceneObject& root) {
+        root.destroyPending_ = true;
+        scene.destroyNow(root);  // never awoken: nothing ran
+    }
+};
+
+static SceneObject* instantiateTemplate(Scene& scene, const Template& tmpl, SceneObject* parent, std::string* error,
+                                        const Pose* pose) {
     if (tmpl.isSceneFile()) {
         if (error) *error = tmpl.source() + ": a scene file cannot be instantiated as an object";
         return nullptr;
     }
     SceneObject* root = nullptr;
     {
-        BuildScope scope(*this);
-        BuildContext ctx{*this, tmpl.source(), {}, {}, {}, 0};
+        Scene::BuildScope scope(scene);
+        BuildContext ctx{scene, tmpl.source(), {}, {}, {}, 0};
         root = buildObject(tmpl.data().root, parent, ctx, "");
         if (root) ctx.roots.push_back(root);
         std::string err;
         if (!finishBuild(ctx, err)) {
             log::error(err);
             if (error) *error = err;
-            if (root) {
-                root->destroyPending_ = true;
-                destroyNow(*root);  // never awoken: nothing ran
-            }
+            if (root) SceneBuildAccess::discardUnawoken(scene, *root);
             return nullptr;
+        }
+        if (pose) {
+            root->transform().setPosition(pose->position);
+            root->transform().setRotation(pose->rotation);
         }
     }
     return root;
 }
 
-SceneObject& Scene::instantiate(const SceneObject& original, SceneObject* parent) {
+SceneObject& Scene::instantiate(const SceneObject& original, Vec3 position, float rotation, SceneObject* parent) {
     json tree = dumpTree(original, original);
     SceneObject* root = nullptr;
     {
@@ -736,9 +770,8 @@ SceneObject& Scene::instantiate(const SceneObject& original, SceneObject* parent
         ctx.roots.push_back(root);
         std::string err;
         if (!finishBuild(ctx, err)) log::error(err);
-        // A copy keeps the world pose of its original, as copying a live object does.
-        root->transform().setPosition(original.transform().position());
-        root->transform().setRotation(original.transform().rotation());
+        root->transform().setPosition(position);
+        root->transform().setRotation(rotation);
         root->setName(original.name() + "(Clone)");
     }
     return *root;

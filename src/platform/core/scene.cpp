@@ -26,7 +26,7 @@ Scene::~Scene() {
     }
     for (Component* c : components_)
         if (c)
-            for (SceneSystem* s : orderedSystems_) s->componentDestroyed(*c);
+            for (SceneSystem* s : systemsSnapshot()) s->componentDestroyed(*c);
     sequences_.stopAll();
     components_.clear();
     pendingStart_.clear();
@@ -167,7 +167,7 @@ void Scene::notifyActivity(SceneObject& o, bool active) {
             }
         }
     }
-    for (SceneSystem* s : orderedSystems_) s->objectActivityChanged(o, active);
+    for (SceneSystem* s : systemsSnapshot()) s->objectActivityChanged(o, active);
 }
 
 void Scene::runStarts() {
@@ -201,7 +201,7 @@ void Scene::destroySubtree(SceneObject& o) {
             comp.onDisable();
         }
         if (comp.awoken_) comp.onDestroy();
-        for (SceneSystem* s : orderedSystems_) s->componentDestroyed(comp);
+        for (SceneSystem* s : systemsSnapshot()) s->componentDestroyed(comp);
         std::replace(components_.begin(), components_.end(), &comp, static_cast<Component*>(nullptr));
         std::erase(pendingStart_, &comp);
     }
@@ -227,7 +227,7 @@ void Scene::destroyNow(Object& obj) {
         c->onDisable();
     }
     if (c->awoken_) c->onDestroy();
-    for (SceneSystem* s : orderedSystems_) s->componentDestroyed(*c);
+    for (SceneSystem* s : systemsSnapshot()) s->componentDestroyed(*c);
     std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
     std::erase(pendingStart_, c);
     auto& list = c->owner_->components_;
@@ -257,6 +257,10 @@ SceneSystem* Scene::addSystem(std::type_index t, std::unique_ptr<SceneSystem> s)
     return raw;
 }
 
+// Systems created inside a phase (a first tween made in a trigger callback, say) join from the
+// next phase on; iterating a copy keeps the running phase from seeing the list re-sorted.
+std::vector<SceneSystem*> Scene::systemsSnapshot() const { return orderedSystems_; }
+
 SceneSystem* Scene::getSystem(std::type_index t) const {
     auto it = systems_.find(t);
     return it == systems_.end() ? nullptr : it->second.get();
@@ -274,7 +278,7 @@ void Scene::frame(float realSeconds) {
     Time::time_ += Time::deltaTime_;
     ++Time::frameCount_;
 
-    for (size_t i = 0; i < orderedSystems_.size(); ++i) orderedSystems_[i]->input();
+    for (SceneSystem* sys : systemsSnapshot()) sys->input();
 
     Time::fixedAccumulator_ += Time::deltaTime_;
     int steps = 0;
@@ -292,7 +296,7 @@ void Scene::frame(float realSeconds) {
             Component* c = components_[i];
             if (c && c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
         }
-        for (size_t i = 0; i < orderedSystems_.size(); ++i) orderedSystems_[i]->fixedStep();
+        for (SceneSystem* sys : systemsSnapshot()) sys->fixedStep();
         ++Time::fixedStepCount_;
         if (afterFixedStep) afterFixedStep();
         Time::inFixedStep_ = false;
@@ -310,15 +314,15 @@ void Scene::frame(float realSeconds) {
     }
 
     sequences_.tick();
-    for (size_t i = 0; i < orderedSystems_.size(); ++i) orderedSystems_[i]->frameUpdate();
+    for (SceneSystem* sys : systemsSnapshot()) sys->frameUpdate();
 
     n = components_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
         if (c && c->started_ && c->isActiveAndEnabled()) c->lateUpdate();
     }
-    for (size_t i = 0; i < orderedSystems_.size(); ++i) orderedSystems_[i]->lateUpdate();
-    for (size_t i = 0; i < orderedSystems_.size(); ++i) orderedSystems_[i]->render();
+    for (SceneSystem* sys : systemsSnapshot()) sys->lateUpdate();
+    for (SceneSystem* sys : systemsSnapshot()) sys->render();
 
     flushDestroyed();
 }

@@ -122,6 +122,7 @@ private:
     void flushDestroyed();
     SceneSystem* addSystem(std::type_index t, std::unique_ptr<SceneSystem> s);
     SceneSystem* getSystem(std::type_index t) const;
+    std::vector<SceneSystem*> systemsSnapshot() const;
 
     std::string name_;
     std::vector<std::unique_ptr<SceneObject>> roots_;

@@ -10,6 +10,7 @@
 #include "platform/core/resources.h"
 #include "platform/physics2d/bounds.h"
 #include "platform/physics2d/physics_material.h"
+#include "platform/physics2d/shape_overlap.h"
 
 namespace slime {
 
@@ -44,8 +45,15 @@ public:
     RigidBody2D* attachedRigidbody() const;
 
     // World-space outline: polygon points or box corners transformed, in order. A circle gives one
-    // point, its world centre (offset applied).
+    // point, its world centre (offset applied). Box corners, around the offset in local space:
+    // (+w/2, +h/2), (+w/2, -h/2), (-w/2, -h/2), (-w/2, +h/2).
     std::vector<Vec2> worldPoints() const;
+    // The shape as it is now, for the exact overlap tests; polygon points are written to storage
+    // (which must outlive the returned view). A polygon of fewer than 3 points has no shape.
+    WorldShape worldShape(std::vector<Vec2>& storage) const;
+    // Outline in the object's local space, offset applied (polygon points or box corners); a circle
+    // gives none.
+    void localOutline(std::vector<Vec2>& out) const;
 
     void describe(Describer& d) override;
     void awake() override;
@@ -54,11 +62,16 @@ public:
     void onDestroy() override;
 
 protected:
-    // Shape changed: rebuild fixtures and refresh the broadphase.
+    // Shape changed: rebuild fixtures and refresh the broadphase. (The physics step also notices
+    // fields changed through describe(), by comparing against what it built.)
     void shapeChanged();
     bool isTrigger_ = false;
     Vec2 offset_{};
     Asset<PhysicsMaterial> material_;
+
+private:
+    friend class PhysicsWorld2D;
+    int physicsSlot_ = -1;  // index in the physics world's collider table; -1 when not registered
 };
 
 class PolygonCollider final : public Collider {

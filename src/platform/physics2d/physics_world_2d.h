@@ -5,7 +5,16 @@
 // to Box2D, Box2D steps with the current fixed step, dynamic poses come back to the transforms,
 // then the trigger pass finds overlapping pairs (broadphase + exact shape tests) and delivers
 // onTriggerEnter / Stay / Exit, then onCollisionEnter for solid contacts that began.
+//
+// Trigger pairs: two enabled colliders on active objects (never two on the same object), at least
+// one a trigger and at least one on an object whose RigidBody2D takes part and is not static.
+// Events go to every active and enabled component of both objects, each receiving the other
+// collider, ordered by the creation order of the two colliders. A collider that is disabled, whose
+// object is deactivated, or that is destroyed, leaves its pairs with exactly one onTriggerExit
+// (in the next pass, or when it is really destroyed at the end of the frame).
+// The world is created on demand by the first collider or rigid body that wakes up.
 #include <memory>
+#include <vector>
 
 #include "platform/core/math.h"
 #include "platform/core/scene.h"
@@ -21,7 +30,7 @@ public:
     ~PhysicsWorld2D() override;
     int order() const override { return 100; }
 
-    // Global gravity, (0, -9.81) by default.
+    // Global gravity in m/s^2, (0, -9.81) by default; applies to every scene from its next step.
     static Vec2 gravity();
     static void setGravity(Vec2 g);
 
@@ -29,14 +38,27 @@ public:
     void componentDestroyed(Component& c) override;
     void objectActivityChanged(SceneObject& o, bool active) override;
 
-    // Colliders whose shapes contain the world point, in creation order.
+    // Enabled colliders on active objects whose shapes contain the world point, in creation order.
     std::vector<Collider*> overlapPointAll(Vec2 worldPoint) const;
     Collider* overlapPoint(Vec2 worldPoint) const;
+
+    // Trigger pairs overlapping as of the last pass (tests, debug overlay).
+    size_t triggerPairCount() const;
 
     struct Impl;
     Impl& impl() { return *impl_; }
 
 private:
+    friend class Collider;
+    friend class RigidBody2D;
+    void addCollider(Collider& c);
+    void colliderChanged(Collider& c);
+    // The collider stopped being active and enabled: its pairs end in the next pass, even when it
+    // is enabled again before then (exit, then enter).
+    void colliderInterrupted(Collider& c);
+    bool touching(const Collider& a, const Collider& b) const;
+    void addBody(RigidBody2D& rb);
+
     std::unique_ptr<Impl> impl_;
 };
 

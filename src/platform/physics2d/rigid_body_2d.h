@@ -1,5 +1,7 @@
 #pragma once
 // A 2D rigid body backed by Box2D. Angles in degrees, angular velocity in degrees per second.
+// Colliders on the same object become its shapes. Poses come back to the transform after every
+// physics step; moving the transform from a script teleports the body in the next step.
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 
@@ -11,6 +13,7 @@ enum class ForceMode2D { Force = 0, Impulse = 1 };
 class RigidBody2D final : public Component {
 public:
     RigidbodyType2D bodyType() const { return bodyType_; }
+    // Changeable at run time; switching to Static stops the body.
     void setBodyType(RigidbodyType2D t);
     bool isKinematic() const { return bodyType_ == RigidbodyType2D::Kinematic; }
 
@@ -18,13 +21,15 @@ public:
     void setVelocity(Vec2 v);
     float angularVelocity() const;  // degrees per second
     void setAngularVelocity(float degreesPerSecond);
-    // Total mass; from the density of the shapes unless set explicitly.
+    // Total mass in kg; from the shapes (density 1 per square unit; 1 without solid shapes) unless
+    // set explicitly (at least 0.0001).
     float mass() const;
     void setMass(float m);
     float gravityScale() const { return gravityScale_; }
     void setGravityScale(float g);
     bool fixedAngle() const { return fixedAngle_; }
     void setFixedAngle(bool f);
+    // Velocity damping per second (linear and angular), >= 0.
     float linearDrag() const { return linearDrag_; }
     void setLinearDrag(float d);
     float angularDrag() const { return angularDrag_; }
@@ -34,15 +39,20 @@ public:
     bool isAwake() const { return !isSleeping(); }
     void wakeUp();
     void sleep();
+    // A body that is not simulated (or a disabled component) takes part in nothing: no motion,
+    // no contacts, no triggers.
     bool simulated() const { return simulated_; }
     void setSimulated(bool s);
 
+    // Force in newtons (Force) or impulse in N*s (Impulse); torque in N*m or N*m*s. Wakes the body.
     void addForce(Vec2 force, ForceMode2D mode = ForceMode2D::Force);
     void addForceAtPosition(Vec2 force, Vec2 worldPoint, ForceMode2D mode = ForceMode2D::Force);
     void addTorque(float torque, ForceMode2D mode = ForceMode2D::Force);
     // World position and rotation of the body (the transform's, after the last step).
     Vec2 position() const;
     float rotation() const;
+    // Moves the body to p (rotation to degrees) during the next physics step, sweeping through the
+    // space between (contacts and triggers on the way), as a kinematic platform moves.
     void movePosition(Vec2 p);
     void moveRotation(float degrees);
     Vec2 getPointVelocity(Vec2 worldPoint) const;
@@ -55,6 +65,12 @@ public:
 
 private:
     friend class PhysicsWorld2D;
+    // Writes every setting (type, gravity, damping, fixed angle, enabled, mass) to the Box2D body.
+    void pushSettings();
+    // Pushes settings that changed behind the setters' back (describe()); cheap when none did.
+    void syncSettings();
+    bool participates() const;  // active, enabled and simulated
+
     RigidbodyType2D bodyType_ = RigidbodyType2D::Dynamic;
     float gravityScale_ = 1;
     float mass_ = -1;  // < 0: from the shapes
@@ -64,6 +80,12 @@ private:
     // Velocity set before the Box2D body exists.
     Vec2 pendingVelocity_{};
     float pendingAngularVelocity_ = 0;
+    // Pending movePosition / moveRotation targets for the next step.
+    bool movePending_ = false, rotatePending_ = false;
+    Vec2 moveTarget_{};
+    float rotateTarget_ = 0;
+    float appliedMass_ = -2;  // mass_ as last written to the body
+    int physicsSlot_ = -1;    // index in the physics world's body table
     void* body_ = nullptr;  // b2Body*, owned by PhysicsWorld2D (kept opaque: Box2D stays in one .cpp)
 };
 

@@ -1,0 +1,35 @@
+#pragma once
+// Exact overlap tests between world-space collider shapes: simple polygons (any winding, concave
+// allowed; boxes are 4-point polygons) and circles. Touching counts as overlapping (closed sets),
+// as Bounds::intersects does. Used by the trigger pass and the point queries.
+#include "platform/core/math.h"
+#include "platform/physics2d/bounds.h"
+
+namespace slime {
+
+struct WorldShape {
+    enum class Type : unsigned char { None, Polygon, Circle };
+    Type type = Type::None;
+    const Vec2* points = nullptr;  // Polygon: outline of `count` points (>= 3), not owned
+    int count = 0;
+    Vec2 center{};  // Circle
+    float radius = 0;
+    Bounds bounds;  // tight world box; fill with the helpers below
+
+    static WorldShape polygon(const Vec2* pts, int n);
+    static WorldShape circle(Vec2 c, float r);
+};
+
+Bounds boundsOfPoints(const Vec2* pts, int n);
+
+// Point inside the polygon or on its boundary (crossing number plus an on-edge test).
+bool polygonContainsPoint(const Vec2* pts, int n, Vec2 p);
+// Closed segments ab and cd share at least one point (collinear overlaps included).
+bool segmentsIntersect(Vec2 a, Vec2 b, Vec2 c, Vec2 d);
+// Squared distance from p to the closed segment ab.
+float squaredDistanceToSegment(Vec2 p, Vec2 a, Vec2 b);
+
+bool shapeContainsPoint(const WorldShape& s, Vec2 p);
+bool shapesOverlap(const WorldShape& a, const WorldShape& b);
+
+}  // namespace slime

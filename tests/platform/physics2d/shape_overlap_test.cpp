@@ -1,0 +1,91 @@
+#include "platform/physics2d/shape_overlap.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "physics_test_scene.h"
+
+namespace slime {
+namespace {
+
+std::vector<Vec2> boxAt(Vec2 c, Vec2 half) {
+    return {{c.x - half.x, c.y - half.y}, {c.x + half.x, c.y - half.y}, {c.x + half.x, c.y + half.y},
+            {c.x - half.x, c.y + half.y}};
+}
+
+struct CircleCase {
+    const char* what;
+    Vec2 center;
+    float radius;
+    bool overlaps;
+};
+
+TEST(ShapeOverlap, CircleAgainstConcavePolygon) {
+    const std::vector<Vec2> u = test::uShape();
+    WorldShape poly = WorldShape::polygon(u.data(), int(u.size()));
+    const CircleCase cases[] = {
+        {"small circle inside the notch, clear of every edge", {0, 1}, 0.5f, false},
+        {"tangent to the inner wall of the notch (touching counts)", {0, 1}, 1.0f, true},
+        {"a hair short of the inner wall", {0, 1}, 0.999f, false},
+        {"reaching the notch floor from above", {0, -0.5f}, 0.6f, true},
+        {"near the outer corner: box overlaps, circle does not", {3.5f, 3.5f}, 0.7f, false},
+        {"near the outer corner, just reaching it", {3.5f, 3.5f}, 0.71f, true},
+        {"inside an arm, touching no edge", {-2, 0}, 0.4f, true},
+        {"swallowing the whole polygon", {0, 0}, 10.f, true},
+        {"far away", {10, 0}, 1.f, false},
+        {"zero radius on the boundary", {3, 0}, 0.f, true},
+    };
+    for (const auto& c : cases) {
+        WorldShape circle = WorldShape::circle(c.center, c.radius);
+        EXPECT_EQ(shapesOverlap(circle, poly), c.overlaps) << c.what;
+        EXPECT_EQ(shapesOverlap(poly, circle), c.overlaps) << c.what << " (swapped)";
+    }
+}
+
+TEST(ShapeOverlap, PolygonPairsAndContainment) {
+    const std::vector<Vec2> u = test::uShape();
+    WorldShape poly = WorldShape::polygon(u.data(), int(u.size()));
+    struct Case {
+        const char* what;
+        std::vector<Vec2> other;
+        bool overlaps;
+    };
+    const Case cases[] = {
+        {"box in the notch, clear of the walls", boxAt({0, 1}, {0.5f, 0.5f}), false},
+        {"box straddling an arm", boxAt({1, 1}, {0.5f, 0.5f}), true},
+        {"box entirely inside an arm", boxAt({-2, 0}, {0.2f, 0.2f}), true},
+        {"box sharing the notch wall edge exactly", boxAt({0.5f, 1}, {0.5f, 0.5f}), true},
+        {"box around the whole U", boxAt({0, 0}, {5, 5}), true},
+        {"box above the notch opening", boxAt({0, 3.5f}, {0.9f, 0.4f}), false},
+        {"clockwise box across the bottom", {{-4, -2}, {-4, -4}, {4, -4}, {4, -2}}, true},
+    };
+    for (const auto& c : cases) {
+        WorldShape other = WorldShape::polygon(c.other.data(), int(c.other.size()));
+        EXPECT_EQ(shapesOverlap(other, poly), c.overlaps) << c.what;
+        EXPECT_EQ(shapesOverlap(poly, other), c.overlaps) << c.what << " (swapped)";
+    }
+}
+
+TEST(ShapeOverlap, CirclesAndDegenerateShapes) {
+    EXPECT_TRUE(shapesOverlap(WorldShape::circle({0, 0}, 1), WorldShape::circle({2, 0}, 1)));  // touching
+    EXPECT_FALSE(shapesOverlap(WorldShape::circle({0, 0}, 1), WorldShape::circle({2.01f, 0}, 1)));
+    const std::vector<Vec2> segment{{0, 0}, {1, 1}};
+    WorldShape none = WorldShape::polygon(segment.data(), 2);
+    EXPECT_EQ(none.type, WorldShape::Type::None);
+    EXPECT_FALSE(shapesOverlap(none, WorldShape::circle({0, 0}, 5)));
+}
+
+TEST(ShapeOverlap, PointContainmentIncludesEdges) {
+    const std::vector<Vec2> u = test::uShape();
+    WorldShape poly = WorldShape::polygon(u.data(), int(u.size()));
+    EXPECT_FALSE(shapeContainsPoint(poly, {0, 1}));  // in the notch
+    EXPECT_TRUE(shapeContainsPoint(poly, {-2, 1}));
+    EXPECT_TRUE(shapeContainsPoint(poly, {1, 1}));    // on the notch wall
+    EXPECT_TRUE(shapeContainsPoint(poly, {3, 3}));    // a corner
+    EXPECT_FALSE(shapeContainsPoint(poly, {3.001f, 0}));
+    EXPECT_TRUE(shapeContainsPoint(WorldShape::circle({1, 1}, 1), {2, 1}));
+}
+
+}  // namespace
+}  // namespace slime

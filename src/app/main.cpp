@@ -7,6 +7,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/services.h"
+#include "platform/render/sdl_front_end.h"
 
 int main(int argc, char** argv) {
     using namespace slime;
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
         SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
     if (!cl.dataDir.empty()) setPersistentDataPath(cl.dataDir);
+    setFrontEndFactory(createSdlFrontEnd);
     Engine engine(cl.engine);
     return engine.run();
 }

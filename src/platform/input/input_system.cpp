@@ -1,0 +1,13 @@
+#include "platform/input/input_system.h"
+
+#include "platform/input/input.h"
+#include "platform/time/time.h"
+
+namespace slime {
+
+void InputSystem::input() {
+    if (replay_) replay_->playUntil(Time::frameCount());
+    Input::beginFrame();
+}
+
+}  // namespace slime

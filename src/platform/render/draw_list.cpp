@@ -1,0 +1,141 @@
+#include "platform/render/draw_list.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render/texture.h"
+
+namespace slime {
+
+struct DrawList::Batch {
+    Texture* texture = nullptr;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    // SDL's software triangle filler overflows its 32-bit interpolation when twice a triangle's
+    // pixel area times the texture's larger side passes about 2^30, and then reads outside the
+    // texture. Software targets get such triangles cut into quarters until they are small enough
+    // (2^28 keeps a margin of four); quarters wholly off the picture are dropped.
+    bool software = false;
+    int width = 0, height = 0;
+    double areaLimit = 0;  // limit on doubled pixel area for the current texture
+
+    void push(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, int depth);
+};
+
+namespace {
+SDL_Vertex midpoint(const SDL_Vertex& a, const SDL_Vertex& b) {
+    SDL_Vertex m;
+    m.position = {(a.position.x + b.position.x) * 0.5f, (a.position.y + b.position.y) * 0.5f};
+    m.color = {Uint8((a.color.r + b.color.r + 1) / 2), Uint8((a.color.g + b.color.g + 1) / 2),
+               Uint8((a.color.b + b.color.b + 1) / 2), Uint8((a.color.a + b.color.a + 1) / 2)};
+    m.tex_coord = {(a.tex_coord.x + b.tex_coord.x) * 0.5f, (a.tex_coord.y + b.tex_coord.y) * 0.5f};
+    return m;
+}
+}  // namespace
+
+void DrawList::Batch::push(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, int depth) {
+    if (software && areaLimit > 0) {
+        float minX = std::min({a.position.x, b.position.x, c.position.x});
+        float maxX = std::max({a.position.x, b.position.x, c.position.x});
+        float minY = std::min({a.position.y, b.position.y, c.position.y});
+        float maxY = std::max({a.position.y, b.position.y, c.position.y});
+        if (maxX < 0 || maxY < 0 || minX > width || minY > height) return;  // off the picture
+        double area2 = std::fabs(double(b.position.x - a.position.x) * (c.position.y - a.position.y) -
+                                 double(c.position.x - a.position.x) * (b.position.y - a.position.y));
+        if (area2 > areaLimit && depth < 12) {
+            SDL_Vertex ab = midpoint(a, b), bc = midpoint(b, c), ca = midpoint(c, a);
+            push(a, ab, ca, depth + 1);
+            push(ab, b, bc, depth + 1);
+            push(ca, bc, c, depth + 1);
+            push(ab, bc, ca, depth + 1);
+            return;
+        }
+    }
+    int base = int(vertices.size());
+    vertices.push_back(a);
+    vertices.push_back(b);
+    vertices.push_back(c);
+    indices.push_back(base);
+    indices.push_back(base + 1);
+    indices.push_back(base + 2);
+}
+
+DrawList::DrawList(SDL_Renderer* target, const ViewMapping& view)
+    : target_(target), view_(view), batch_(std::make_unique<Batch>()) {}
+
+DrawList::~DrawList() { flush(); }
+
+void DrawList::restart(SDL_Renderer* target, const ViewMapping& view) {
+    flush();
+    target_ = target;
+    view_ = view;
+    batch_->texture = nullptr;
+    SDL_RendererInfo info;
+    batch_->software = target && SDL_GetRendererInfo(target, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    batch_->width = view.width;
+    batch_->height = view.height;
+    drawCalls_ = 0;
+    triangles_ = 0;
+}
+
+static Uint8 toByte(float v) { return Uint8(mathf::clamp01(v) * 255.f + 0.5f); }
+
+void DrawList::add(Texture* texture, const DrawVertex* v, int vertexCount, const int* idx, int indexCount) {
+    if (vertexCount <= 0 || indexCount < 3) return;
+    Batch& b = *batch_;
+    if (texture != b.texture) {
+        flush();
+        b.texture = texture;
+        int side = texture ? std::max(texture->width(), texture->height()) : 0;
+        b.areaLimit = side > 0 ? double(1 << 28) / side : 0;
+    }
+    int base = int(b.vertices.size());
+    for (int i = 0; i < vertexCount; ++i) {
+        Vec2 p = view_.toPixels(v[i].position);
+        SDL_Vertex sv;
+        sv.position = {p.x, p.y};
+        sv.color = {toByte(v[i].color.r), toByte(v[i].color.g), toByte(v[i].color.b), toByte(v[i].color.a)};
+        sv.tex_coord = {v[i].uv.x, 1.f - v[i].uv.y};  // SDL's v runs down the picture
+        b.vertices.push_back(sv);
+    }
+    size_t shared = b.vertices.size();
+    for (int t = 0; t + 2 < indexCount; t += 3) {
+        int i0 = idx[t], i1 = idx[t + 1], i2 = idx[t + 2];
+        if (i0 < 0 || i1 < 0 || i2 < 0 || i0 >= vertexCount || i1 >= vertexCount || i2 >= vertexCount) continue;
+        ++triangles_;
+        if (b.software && b.areaLimit > 0) {
+            // Copies, as push() may grow the vertex array.
+            SDL_Vertex va = b.vertices[size_t(base + i0)], vb = b.vertices[size_t(base + i1)],
+                       vc = b.vertices[size_t(base + i2)];
+            b.push(va, vb, vc, 0);
+            continue;
+        }
+        b.indices.push_back(base + i0);
+        b.indices.push_back(base + i1);
+        b.indices.push_back(base + i2);
+    }
+    (void)shared;
+}
+
+void DrawList::addQuad(Texture* texture, const DrawVertex (&corners)[4]) {
+    static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
+    add(texture, corners, 4, kQuad, 6);
+}
+
+void DrawList::flush() {
+    Batch& b = *batch_;
+    if (!b.indices.empty()) {
+        if (target_) {
+            SDL_Texture* tex = b.texture ? b.texture->deviceTexture(target_) : nullptr;
+            SDL_RenderGeometry(target_, tex, b.vertices.data(), int(b.vertices.size()), b.indices.data(),
+                               int(b.indices.size()));
+        }
+        ++drawCalls_;
+    }
+    b.vertices.clear();
+    b.indices.clear();
+}
+
+}  // namespace slime

@@ -1,0 +1,48 @@
+#pragma once
+// Draws the world through the main camera each frame: clears to the camera's background colour,
+// then every active renderer in sorting order. Without a target (tests) nothing is drawn, but the
+// order can still be asked for.
+#include <vector>
+
+#include "platform/core/scene.h"
+#include "platform/render/draw_list.h"
+
+struct SDL_Renderer;
+
+namespace slime {
+
+class Renderer;
+
+class RenderSystem final : public SceneSystem {
+public:
+    explicit RenderSystem(Scene& scene) : scene_(scene) {}
+    int order() const override { return 1000; }  // world first; the UI and the debug overlay draw after
+
+    // The SDL renderer everything draws into (the window's, or a software one on a surface).
+    void setTarget(SDL_Renderer* target) { target_ = target; }
+    SDL_Renderer* target() const { return target_; }
+
+    void add(Renderer& r);
+    void remove(Renderer& r);
+    // Active renderers in drawing order.
+    std::vector<Renderer*> sortedRenderers() const;
+
+    // Last frame's counts (the debug overlay shows them).
+    int drawCalls() const { return drawCalls_; }
+    int triangles() const { return triangles_; }
+
+    void render() override;
+    void componentDestroyed(Component& c) override;
+
+private:
+    void sortInto(std::vector<Renderer*>& out) const;
+    Scene& scene_;
+    SDL_Renderer* target_ = nullptr;
+    std::vector<Renderer*> renderers_;
+    std::vector<Renderer*> sorted_;  // reused every frame
+    DrawList list_;
+    int drawCalls_ = 0;
+    int triangles_ = 0;
+};
+
+}  // namespace slime

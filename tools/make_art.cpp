@@ -1,0 +1,199 @@
+// Draws the demo art (slime with a face, in green and in greys for tinting, ground tiles,
+// background) into data/textures/ as PNGs.
+// Everything is computed per pixel with 4x4 supersampling, so edges are smooth at any zoom the
+// phone screen needs. Build and run with tools/make_art.sh.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace {
+
+struct RGBA {
+    float r = 0, g = 0, b = 0, a = 0;
+};
+
+RGBA mix(RGBA a, RGBA b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+// Paints colour c with coverage t over dst (straight alpha).
+RGBA over(RGBA dst, RGBA c, float t) {
+    float a = c.a * t;
+    float outA = a + dst.a * (1 - a);
+    if (outA <= 0) return {};
+    auto ch = [&](float s, float d) { return (s * a + d * dst.a * (1 - a)) / outA; };
+    return {ch(c.r, dst.r), ch(c.g, dst.g), ch(c.b, dst.b), outA};
+}
+RGBA hex(uint32_t v, float a = 1) { return {((v >> 16) & 255) / 255.f, ((v >> 8) & 255) / 255.f, (v & 255) / 255.f, a}; }
+float clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
+float smooth(float e0, float e1, float x) {
+    float t = clamp01((x - e0) / (e1 - e0));
+    return t * t * (3 - 2 * t);
+}
+
+// Value noise on a lattice, tiling with the given period.
+float hash(int x, int y) {
+    uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return float(h ^ (h >> 16)) / 4294967295.f;
+}
+float noise(float x, float y, int period) {
+    int x0 = int(std::floor(x)), y0 = int(std::floor(y));
+    float fx = x - x0, fy = y - y0;
+    auto at = [&](int i, int j) { return hash(((i % period) + period) % period, ((j % period) + period) % period); };
+    float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+    float a = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * sx;
+    float b = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * sx;
+    return a + (b - a) * sy;
+}
+
+// Renders shade(u, v) (u right, v down, in pixels) with 4x4 samples per pixel.
+bool render(const std::string& path, int w, int h, const std::function<RGBA(float, float)>& shade) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return false;
+    auto* px = static_cast<uint8_t*>(s->pixels);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            RGBA acc;
+            float alpha = 0;
+            for (int sy = 0; sy < 4; ++sy)
+                for (int sx = 0; sx < 4; ++sx) {
+                    RGBA c = shade(x + (sx + 0.5f) / 4, y + (sy + 0.5f) / 4);
+                    acc.r += c.r * c.a;
+                    acc.g += c.g * c.a;
+                    acc.b += c.b * c.a;
+                    alpha += c.a;
+                }
+            uint8_t* p = px + y * s->pitch + x * 4;
+            float a = alpha / 16;
+            p[0] = uint8_t(clamp01(alpha > 0 ? acc.r / alpha : 0) * 255 + 0.5f);
+            p[1] = uint8_t(clamp01(alpha > 0 ? acc.g / alpha : 0) * 255 + 0.5f);
+            p[2] = uint8_t(clamp01(alpha > 0 ? acc.b / alpha : 0) * 255 + 0.5f);
+            p[3] = uint8_t(clamp01(a) * 255 + 0.5f);
+        }
+    bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+    SDL_FreeSurface(s);
+    std::printf("%s %s (%dx%d)\n", ok ? "wrote" : "FAILED", path.c_str(), w, h);
+    return ok;
+}
+
+// A round soft slime filling the picture, looking at the viewer. `white` draws it in light greys
+// for tinting by a material colour (the jump controller recolours the slime that way).
+RGBA slime(float x, float y, bool white) {
+    const float size = 256, c = size / 2, radius = 118;
+    float dx = x - c, dy = y - c;
+    float d = std::sqrt(dx * dx + dy * dy);
+    if (d > radius) return {};
+    float r = d / radius;
+    // Body: lighter toward the top-left light, a darker rim, a faint inner glow.
+    RGBA light = hex(white ? 0xffffff : 0x8ee86a), dark = hex(white ? 0xbdbdbd : 0x3fae4a);
+    RGBA rim = hex(white ? 0x9a9a9a : 0x2b8a3a), inner = hex(white ? 0xffffff : 0xc8ffb0);
+    RGBA line = hex(white ? 0x6e6e6e : 0x1f6b2c);
+    RGBA body = mix(light, dark, smooth(0.0f, 1.0f, (dy + dx * 0.4f) / radius * 0.5f + 0.5f));
+    body = mix(body, rim, smooth(0.72f, 1.0f, r) * 0.8f);
+    float glow = std::exp(-((dx + 30) * (dx + 30) + (dy + 40) * (dy + 40)) / (2 * 45.f * 45.f));
+    body = mix(body, inner, glow * 0.35f);
+    body.a = 1;
+    // A thin outline so the slime reads on any background.
+    body = mix(body, line, smooth(radius - 5, radius - 1.5f, d));
+    // Shine: a soft white oval at the top-left.
+    float hx = (dx + 52) / 26, hy = (dy + 62) / 15;
+    body = over(body, hex(0xffffff, 0.85f), 1 - smooth(0.6f, 1.0f, std::sqrt(hx * hx + hy * hy)));
+    // Eyes: white ovals with dark pupils looking slightly forward and a spark.
+    for (float side : {-1.f, 1.f}) {
+        float ex = c + side * 34, ey = c - 8;
+        float ux = (x - ex) / 19, uy = (y - ey) / 25;
+        float e = std::sqrt(ux * ux + uy * uy);
+        body = over(body, hex(0x1f5a2a), 1 - smooth(1.08f, 1.18f, e));  // eye rim
+        body = over(body, hex(0xffffff), 1 - smooth(0.96f, 1.04f, e));
+        float px = (x - ex - side * 3) / 11, py = (y - ey - 5) / 14;
+        float p = std::sqrt(px * px + py * py);
+        body = over(body, hex(0x1b1e2b), 1 - smooth(0.92f, 1.04f, p));
+        float sx = (x - ex + 4 - side * 1) / 4.5f, sy = (y - ey + 3) / 4.5f;
+        body = over(body, hex(0xffffff), 1 - smooth(0.8f, 1.1f, std::sqrt(sx * sx + sy * sy)));
+    }
+    // A small smile below the eyes.
+    float mx = x - c, my = y - (c + 30);
+    float arc = std::fabs(std::sqrt(mx * mx + (my + 14) * (my + 14)) - 20);
+    if (my > -6 && std::fabs(mx) < 17) body = over(body, hex(0x1f5a2a), 1 - smooth(2.0f, 3.5f, arc));
+    // Rosy cheeks.
+    for (float side : {-1.f, 1.f}) {
+        float qx = (x - c - side * 62) / 14, qy = (y - c - 22) / 8;
+        body = over(body, hex(0xff8a8a, 0.45f), 1 - smooth(0.5f, 1.0f, std::sqrt(qx * qx + qy * qy)));
+    }
+    return body;
+}
+
+// Ground tiles, 64 px each, side by side: 0 "grass" (grass over earth), 1 "dirt" (earth only).
+// Both tile seamlessly left to right; "dirt" also tiles top to bottom.
+RGBA tiles(float x, float y) {
+    const float t = 64;
+    int index = int(x / t);
+    float u = std::fmod(x, t), v = y;
+    float n = noise(u / 8, v / 8, 8) * 0.6f + noise(u / 4, v / 4, 16) * 0.4f;
+    RGBA earth = mix(hex(0x8a5a34), hex(0x6b4226), n);
+    // Pebbles: one small oval per 16 px cell at a random spot; cells wrap with the tile.
+    for (int cy = -1; cy <= 1; ++cy)
+        for (int cx = -1; cx <= 1; ++cx) {
+            int gx = int(u / 16) + cx, gy = int(v / 16) + cy;
+            int wx = (gx + 4) % 4, wy = (gy + 4) % 4;
+            if (hash(wx + 40, wy + 70) < 0.35f) continue;
+            float px = gx * 16 + 3 + hash(wx, wy) * 10, py = gy * 16 + 3 + hash(wy + 9, wx + 3) * 10;
+            float rx = 2.2f + hash(wx + 5, wy + 1) * 1.6f, ry = rx * 0.7f;
+            float d = std::sqrt((u - px) * (u - px) / (rx * rx) + (v - py) * (v - py) / (ry * ry));
+            RGBA stone = mix(hex(0xc29a70), hex(0x9a7650), clamp01((v - py) / ry * 0.5f + 0.5f));
+            earth = over(earth, stone, 1 - smooth(0.8f, 1.0f, d));
+        }
+    if (index == 1) return earth;
+    // Grass: a wavy lower edge, lighter blades on top.
+    float edge = 18 + 4 * std::sin(u / t * 2 * 3.14159265f * 2) + 3 * noise(u / 8, 0, 8);
+    if (v < edge) {
+        RGBA grass = mix(hex(0x7bd653), hex(0x4caf3f), clamp01(v / edge));
+        float blade = noise(u / 2.0f, 0.5f, 32);
+        grass = mix(grass, hex(0xa8f07a), smooth(0.7f, 0.9f, blade) * (1 - v / edge));
+        return grass;
+    }
+    float shadow = smooth(edge + 6, edge, v) * 0.35f;
+    return mix(earth, hex(0x3d2616), shadow);
+}
+
+// Sky with soft hills and a few clouds, 2:1 so it covers a landscape view. Drawn at 1024 x 512
+// from coordinates of a 512 x 256 design.
+RGBA background(float x, float y) {
+    x *= 0.5f;
+    y *= 0.5f;
+    const float w = 512, h = 256;
+    RGBA sky = mix(hex(0x8fd3ff), hex(0xe8f7ff), y / h);
+    auto cloud = [&](float cx, float cy, float s) {
+        float a = 0;
+        for (int k = 0; k < 4; ++k) {
+            float ox = cx + (k - 1.5f) * s * 0.9f, oy = cy + ((k % 2) ? -s * 0.35f : 0);
+            float d = std::sqrt((x - ox) * (x - ox) + (y - oy) * (y - oy) * 2.2f);
+            a = std::max(a, 1 - smooth(s * 0.7f, s, d));
+        }
+        return a;
+    };
+    sky = over(sky, hex(0xffffff, 0.9f), cloud(110, 60, 22));
+    sky = over(sky, hex(0xffffff, 0.8f), cloud(360, 42, 16));
+    float far = h * 0.62f + 18 * std::sin(x / w * 2 * 3.14159265f * 2 + 1.0f) + 8 * std::sin(x / w * 2 * 3.14159265f * 5);
+    sky = over(sky, hex(0xa9dcae), smooth(far - 1, far + 1, y));
+    float near = h * 0.78f + 14 * std::sin(x / w * 2 * 3.14159265f * 3 + 2.0f);
+    sky = over(sky, hex(0x7cc489), smooth(near - 1, near + 1, y));
+    return sky;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string out = argc > 1 ? argv[1] : "data/textures";
+    bool ok = render(out + "/slime.png", 256, 256, [](float x, float y) { return slime(x, y, false); });
+    ok = render(out + "/slime_white.png", 256, 256, [](float x, float y) { return slime(x, y, true); }) && ok;
+    ok = render(out + "/tiles.png", 128, 64, tiles) && ok;
+    ok = render(out + "/background.png", 1024, 512, background) && ok;
+    return ok ? 0 : 1;
+}

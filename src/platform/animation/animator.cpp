@@ -430,8 +430,8 @@ void Animator::fireEvents(int layer, double from, double to) {
 
 void Animator::callEvent(const AnimationEventKey& e) {
     CallArg arg = parseArgument(e.argument);
-    // Not the animator itself: looking a method up by name describes the component, and the
-    // method lookup of the event lists empties lists of records while it does (our layers).
+    // Not the animator itself: an event that restarted its own state machine mid-step would be
+    // hard to follow in data; other components on the object may call Play() if they must.
     std::vector<Ref<Component>> receivers;
     for (auto& c : gameObject().components())
         if (c.get() != this) receivers.emplace_back(c.get());

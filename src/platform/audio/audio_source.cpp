@@ -17,6 +17,7 @@ void AudioSource::describe(Describer& d) {
     d.field("playOnAwake", playOnAwake);
     d.method("play", &AudioSource::play);
     d.method("stop", &AudioSource::stop);
+    d.method("setMute", &AudioSource::setMute);
 }
 
 AudioMixer* AudioSource::mixer() const {

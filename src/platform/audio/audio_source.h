@@ -37,6 +37,8 @@ public:
     void playOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale = 1);
     // Seconds into the main clip (at pitch 1), 0 when it does not play.
     float time() const;
+    // For event lists in data (a sound switch): the same as writing the field.
+    void setMute(bool m) { mute = m; }
 
     void describe(Describer& d) override;
     void awake() override;

@@ -33,7 +33,8 @@ public:
     void refListField(const char*, size_t&, const std::function<RefSlot(size_t)>&) override {}
     bool beginObject(const char*) override { return false; }
     void endObject() override {}
-    size_t beginList(const char*, size_t) override { return 0; }
+    // Lists of records keep their size: the describer resizes them to what this returns.
+    size_t beginList(const char*, size_t currentSize) override { return currentSize; }
     void beginElement(size_t) override {}
     void endElement() override {}
     void endList() override {}

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "platform/input/input.h"
 #include "platform/render/debug_draw.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_mask.h"
 #include "platform/ui/rect_transform.h"
 
 namespace slime {
@@ -44,24 +46,61 @@ void layoutTree(SceneObject& o) {
     }
 }
 
-// Depth-first over the active UI below a canvas in drawing order, with the groups' state.
-template <class Visit>
-void walk(SceneObject& o, const GroupState& parent, Visit& visit) {
+// The screen box that a mask (or several nested ones) leaves visible.
+struct Clip {
+    bool active = false;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // screen units, y up
+    bool empty() const { return active && (x1 <= x0 || y1 <= y0); }
+    bool contains(Vec2 p) const { return !active || (p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1); }
+    // This clip narrowed by the masks on one object (itself when it has none).
+    Clip enter(const SceneObject& o) const {
+        Clip c = *this;
+        for (auto& comp : o.components()) {
+            auto* m = dynamic_cast<RectMask2D*>(comp.get());
+            if (!m || !m->enabled() || m->destroyPending()) continue;
+            auto* r = o.getComponent<RectTransform>();
+            if (!r) continue;
+            Vec2 w[4];
+            r->worldCorners(w);
+            float ax = w[0].x, ay = w[0].y, bx = w[0].x, by = w[0].y;
+            for (Vec2 q : w) {
+                ax = std::min(ax, q.x), ay = std::min(ay, q.y);
+                bx = std::max(bx, q.x), by = std::max(by, q.y);
+            }
+            if (!c.active) c = {true, ax, ay, bx, by};
+            else c = {true, std::max(c.x0, ax), std::max(c.y0, ay), std::min(c.x1, bx), std::min(c.y1, by)};
+        }
+        return c;
+    }
+    bool operator==(const Clip&) const = default;
+};
+
+// Depth-first over the active UI below a canvas in drawing order, with the groups' state and the
+// masks' clip. clipChanged(clip) runs whenever the clip for what follows changes (into a masked
+// subtree and back out of it).
+template <class Visit, class ClipChanged>
+void walk(SceneObject& o, const GroupState& parent, const Clip& clip, Visit& visit, ClipChanged& clipChanged) {
     if (!o.activeSelf() || o.destroyPending()) return;
     GroupState s = parent.enter(o);
-    visit(o, s);
-    for (size_t i = 0; i < o.children().size(); ++i) walk(*o.children()[i], s, visit);
+    visit(o, s, clip);
+    if (o.children().empty()) return;
+    Clip inner = clip.enter(o);
+    if (inner.empty()) return;  // nothing below can show or be hit
+    if (inner != clip) clipChanged(inner);
+    for (size_t i = 0; i < o.children().size(); ++i) walk(*o.children()[i], s, inner, visit, clipChanged);
+    if (inner != clip) clipChanged(clip);
 }
 }  // namespace
 
 void CanvasSystem::layoutAll() {
     for (Canvas* c : sortedCanvases()) {
         Transform& t = c->transform();
-        // A screen canvas stays on the screen's origin, whatever its data says.
-        if (t.localPosition().xy() != Vec2{} || t.localRotation() != 0 || t.localScale() != Vec3{1, 1, 1}) {
+        // A screen canvas stays on the screen's origin at its scale factor, whatever its data says.
+        const float f = c->scaleFactor();
+        if (t.localPosition().xy() != Vec2{} || t.localRotation() != 0 || t.localScale() != Vec3{f, f, 1}) {
             t.setLocalPosition({0, 0, t.localPosition().z});
             t.setLocalRotation(0);
-            t.setLocalScale({1, 1, 1});
+            t.setLocalScale({f, f, 1});
         }
         layoutTree(c->gameObject());
     }
@@ -69,15 +108,16 @@ void CanvasSystem::layoutAll() {
 
 CanvasSystem::Hit CanvasSystem::raycast(Vec2 p) {
     Hit hit;
-    auto visit = [&](SceneObject& o, const GroupState& s) {
-        if (!s.blocksRaycasts || s.alpha <= 0) return;
+    auto noClipChange = [](const Clip&) {};
+    auto visit = [&](SceneObject& o, const GroupState& s, const Clip& clip) {
+        if (!s.blocksRaycasts || s.alpha <= 0 || !clip.contains(p)) return;
         for (auto& comp : o.components()) {
             auto* g = dynamic_cast<Graphic*>(comp.get());
             if (!g || !g->raycastTarget || !g->enabled() || g->destroyPending()) continue;
             if (g->hitTest(p)) hit = {&o, g, s.interactable};
         }
     };
-    for (Canvas* c : sortedCanvases()) walk(c->gameObject(), GroupState{}, visit);
+    for (Canvas* c : sortedCanvases()) walk(c->gameObject(), GroupState{}, Clip{}, visit, noClipChange);
     return hit;
 }
 
@@ -178,7 +218,24 @@ void CanvasSystem::input() {
 }
 
 void CanvasSystem::draw(DrawList& list) {
-    auto visit = [&list](SceneObject& o, const GroupState& s) {
+    // Masks: what is batched so far is drawn under the old clip before the new one applies.
+    auto clipChanged = [&](const Clip& clip) {
+        list.flush();
+        if (!renderer_) return;
+        if (!clip.active) {
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            return;
+        }
+        // Screen units are pixels here (y up); SDL's clip is in pixels from the top-left corner.
+        const int h = Screen::height();
+        SDL_Rect r;
+        r.x = int(std::floor(clip.x0));
+        r.y = h - int(std::ceil(clip.y1));
+        r.w = std::max(0, int(std::ceil(clip.x1)) - r.x);
+        r.h = std::max(0, h - int(std::floor(clip.y0)) - r.y);
+        SDL_RenderSetClipRect(renderer_, &r);
+    };
+    auto visit = [&list](SceneObject& o, const GroupState& s, const Clip&) {
         for (auto& comp : o.components()) {
             if (comp->destroyPending() || !comp->enabled()) continue;
             if (auto* b = dynamic_cast<Button*>(comp.get())) b->updateTint(s.interactable);
@@ -189,7 +246,7 @@ void CanvasSystem::draw(DrawList& list) {
             if (g && g->enabled() && !g->destroyPending()) g->drawUi(list, s.alpha);
         }
     };
-    for (Canvas* c : sortedCanvases()) walk(c->gameObject(), GroupState{}, visit);
+    for (Canvas* c : sortedCanvases()) walk(c->gameObject(), GroupState{}, Clip{}, visit, clipChanged);
 }
 
 void CanvasSystem::render() {
@@ -206,8 +263,11 @@ void CanvasSystem::render() {
     view.center = {view.width * 0.5f, view.height * 0.5f};
     SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_BLEND);
     list_.restart(target, view);
+    renderer_ = target;
     draw(list_);
     list_.flush();
+    SDL_RenderSetClipRect(target, nullptr);
+    renderer_ = nullptr;
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     debug::profile("draw ui", ms);
 }

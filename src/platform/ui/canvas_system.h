@@ -7,7 +7,8 @@
 // target, active and enabled, and whose canvas groups block raycasts and have a combined alpha
 // above 0. Events then go to the first object from that graphic's object upwards with a component
 // that handles them (pointer_handler.h); an element under a non-interactable group is hit but
-// nothing reacts. Each pointer (mouse, each finger, a replay) is followed on its own.
+// nothing reacts. Each pointer (mouse, each finger, a replay) is followed on its own. Below a
+// RectMask2D only what lies inside the mask is drawn or hit.
 #include <vector>
 
 #include "platform/core/scene.h"
@@ -68,6 +69,7 @@ private:
     std::vector<Canvas*> canvases_;
     std::vector<Press> presses_;
     DrawList list_;
+    SDL_Renderer* renderer_ = nullptr;  // set while render() draws: masks clip on it
 };
 
 }  // namespace slime

@@ -34,6 +34,8 @@ std::string findFontFile(const std::string& path, std::vector<std::string>& look
         system = {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", "/usr/share/fonts/wqy-microhei/wqy-microhei.ttc"};
     else if (path == "fonts/english")
         system = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/TTF/DejaVuSans.ttf"};
+    else if (path == "fonts/english-bold")
+        system = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "/usr/share/fonts/TTF/DejaVuSans-Bold.ttf"};
     for (auto& f : system) {
         looked.push_back(f);
         if (fs::exists(f, ec)) return f;
@@ -79,5 +81,6 @@ TTF_Font* Font::atSize(int pixels) {
 
 std::shared_ptr<Font> Font::chinese() { return Resources::load<Font>("fonts/chinese"); }
 std::shared_ptr<Font> Font::english() { return Resources::load<Font>("fonts/english"); }
+std::shared_ptr<Font> Font::englishBold() { return Resources::load<Font>("fonts/english-bold"); }
 
 }  // namespace slime

@@ -1,8 +1,9 @@
 #pragma once
 // A TrueType font file, opened at each pixel size a text asks for.
 //
-// Resource paths: "fonts/NAME" is data/fonts/NAME.ttf (or .ttc, .otf). Two names also fall back
-// to the system's fonts: "fonts/chinese" (WenQuanYi Micro Hei) and "fonts/english" (DejaVu Sans).
+// Resource paths: "fonts/NAME" is data/fonts/NAME.ttf (or .ttc, .otf). Three names also fall back
+// to the system's fonts: "fonts/chinese" (WenQuanYi Micro Hei), "fonts/english" (DejaVu Sans) and
+// "fonts/english-bold" (DejaVu Sans Bold).
 // A font that cannot be found still loads, empty, with one warning: texts in it are not drawn,
 // and nothing fails.
 #include <map>
@@ -30,6 +31,8 @@ public:
     // The built-in fonts for the two languages (loaded once, may be empty).
     static std::shared_ptr<Font> chinese();
     static std::shared_ptr<Font> english();
+    // The drawn bold face of the English font (may be empty: texts then embolden the regular one).
+    static std::shared_ptr<Font> englishBold();
 
 private:
     std::string name_;

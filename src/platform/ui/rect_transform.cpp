@@ -6,6 +6,7 @@
 #include "platform/core/describe.h"
 #include "platform/core/scene_object.h"
 #include "platform/render/screen.h"
+#include "platform/ui/canvas.h"
 
 namespace slime {
 
@@ -22,8 +23,14 @@ void RectTransform::describe(Describer& d) {
 void RectTransform::awake() { layout(false); }
 
 UiRect RectTransform::parentRect() const {
-    if (SceneObject* p = gameObject().parent())
+    if (SceneObject* p = gameObject().parent()) {
         if (auto* pr = p->getComponent<RectTransform>()) return pr->rect();
+        // A scaling canvas offers fewer (or more) units than the screen has pixels.
+        if (auto* c = p->getComponent<Canvas>()) {
+            Vec2 s = c->size();
+            return {0, 0, s.x, s.y};
+        }
+    }
     return {0, 0, float(Screen::width()), float(Screen::height())};
 }
 

@@ -9,8 +9,9 @@
 //
 // The rect drives its object's transform: the local position becomes the pivot's point in the
 // parent's local space (where the parent's pivot is the origin). Rotation and scale stay the
-// transform's and turn or grow the element about its pivot. A rect directly under a canvas (or
-// under an object without a rect) is placed in the whole screen.
+// transform's and turn or grow the element about its pivot. A rect directly under a canvas is
+// placed in the canvas's rectangle (the whole screen, in the canvas's units); one under an object
+// without a rect, in the whole screen.
 //
 // Setters update the transform at once (and lay out the children again when the size changes),
 // so transform().position() is current right after them. Fields written by other means (data,

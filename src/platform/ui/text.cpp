@@ -9,6 +9,7 @@
 #include "platform/core/scene_object.h"
 #include "platform/render/draw_list.h"
 #include "platform/render/texture.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 
 namespace slime {
@@ -35,13 +36,25 @@ void Text::describe(Describer& d) {
     d.field("text", text);
     d.field("font", font);
     d.field("fontSize", fontSize);
+    d.field("fontStyle", fontStyle);
     d.field("alignment", alignment);
     d.field("wrap", wrap);
 }
 
 std::shared_ptr<Font> Text::effectiveFont() const {
     if (font) return font.shared();
-    return containsCjk(text) ? Font::chinese() : Font::english();
+    if (containsCjk(text)) return Font::chinese();
+    if (int(fontStyle) & 1) {
+        std::shared_ptr<Font> bold = Font::englishBold();
+        if (bold && bold->available()) return bold;
+    }
+    return Font::english();
+}
+
+float Text::canvasScale() const {
+    for (const SceneObject* o = &gameObject(); o; o = o->parent())
+        if (auto* c = o->getComponent<Canvas>()) return c->scaleFactor();
+    return 1;
 }
 
 bool Text::refresh() {
@@ -52,19 +65,30 @@ bool Text::refresh() {
     }
     std::shared_ptr<Font> f = effectiveFont();
     RectTransform* rt = rectTransform();
-    int wrapWidth = wrap && rt ? std::max(0, int(std::lround(rt->rect().width))) : 0;
+    const float scale = canvasScale();
+    const int pixelSize = std::max(1, int(std::lround(float(fontSize) * scale)));
+    int wrapWidth = wrap && rt ? std::max(0, int(std::lround(rt->rect().width * scale))) : 0;
     int align = int(alignment) % 3;
-    if (texture_ && text == renderedText_ && f.get() == renderedFont_ && fontSize == renderedSize_ &&
-        wrapWidth == renderedWrap_ && align == renderedAlign_)
+    int style = int(fontStyle) & 3;
+    if (texture_ && text == renderedText_ && f.get() == renderedFont_ && pixelSize == renderedSize_ &&
+        wrapWidth == renderedWrap_ && align == renderedAlign_ && style == renderedStyle_)
         return true;
     renderedText_ = text;
     renderedFont_ = f.get();
-    renderedSize_ = fontSize;
+    renderedSize_ = pixelSize;
     renderedWrap_ = wrapWidth;
     renderedAlign_ = align;
+    renderedStyle_ = style;
+    renderedScale_ = float(pixelSize) / float(std::max(1, fontSize));
     texture_.reset();
-    TTF_Font* ttf = f ? f->atSize(fontSize) : nullptr;
+    if (fontSize <= 0) return false;
+    TTF_Font* ttf = f ? f->atSize(pixelSize) : nullptr;
     if (!ttf) return false;
+    // The font at this size is shared by every text using it: set what this text needs each time.
+    // A drawn bold face is not emboldened again.
+    const bool boldFace = f.get() == Font::englishBold().get();
+    const int ttfStyle = ((style & 1) && !boldFace ? TTF_STYLE_BOLD : 0) | ((style & 2) ? TTF_STYLE_ITALIC : 0);
+    if (TTF_GetFontStyle(ttf) != ttfStyle) TTF_SetFontStyle(ttf, ttfStyle);
     TTF_SetFontWrappedAlign(ttf, align == 0 ? TTF_WRAPPED_ALIGN_LEFT
                                             : (align == 1 ? TTF_WRAPPED_ALIGN_CENTER : TTF_WRAPPED_ALIGN_RIGHT));
     // White glyphs: the colour is applied when drawing, so recolouring needs no new picture.
@@ -76,7 +100,7 @@ bool Text::refresh() {
 
 Vec2 Text::preferredSize() {
     if (!refresh() || !texture_) return {};
-    return {float(texture_->width()), float(texture_->height())};
+    return {float(texture_->width()) / renderedScale_, float(texture_->height()) / renderedScale_};
 }
 
 void Text::drawUi(DrawList& list, float groupAlpha) {
@@ -85,13 +109,13 @@ void Text::drawUi(DrawList& list, float groupAlpha) {
     Color c = drawColor(groupAlpha);
     if (c.a <= 0 || !refresh() || !texture_) return;
     UiRect r = rt->rect();
-    const float w = float(texture_->width()), h = float(texture_->height());
+    const float w = float(texture_->width()) / renderedScale_, h = float(texture_->height()) / renderedScale_;
     const int column = int(alignment) % 3, row = int(alignment) / 3;  // row 0 is the top
     float x = column == 0 ? r.x : (column == 1 ? r.x + (r.width - w) * 0.5f : r.x + r.width - w);
     float y = row == 0 ? r.y + r.height - h : (row == 1 ? r.y + (r.height - h) * 0.5f : r.y);
     // Whole pixels keep glyphs sharp when the text is not scaled or turned.
-    x = std::round(x);
-    y = std::round(y);
+    x = std::round(x * renderedScale_) / renderedScale_;
+    y = std::round(y * renderedScale_) / renderedScale_;
     Affine2D m = transform().localToWorld();
     auto at = [&](float fx, float fy) -> DrawVertex {
         return {m.apply(Vec3(x + w * fx, y + h * fy, 0)).xy(), c, {fx, fy}};

@@ -4,6 +4,7 @@
 
 #include "platform/animation/animator.h"
 #include "platform/core/component_registry.h"
+#include "platform/core/event_list.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/template.h"
@@ -134,6 +135,18 @@ TEST_F(AnimatorTest, PlayJumpsToAStateAndUnknownNamesWarn) {
     animator->SetBool("jumping", true);
     animator->SetBool("jumping", true);
     EXPECT_EQ(log::count("Animator on 'coin': parameter 'jumping' does not exist"), 1);
+}
+
+TEST_F(AnimatorTest, EventListsPlayStatesByNameAndKeepTheStateMachine) {
+    // A button's click in data: Play with the state's name as its constant argument. Looking the
+    // method up must leave the layers and their states as they were.
+    ASSERT_TRUE(invokeMethodByName(*animator, "Play", CallArg(std::string("spin"))));
+    EXPECT_EQ(animator->currentState(), "spin");
+    ASSERT_EQ(animator->layers.size(), 1u);
+    EXPECT_EQ(animator->layers[0].states.size(), 3u);
+    EXPECT_EQ(animator->parameters.size(), 1u);
+    scene.runFrames(25);  // half a turn
+    EXPECT_NEAR(coin->transform().localRotation(), 180.f, 1e-3f);
 }
 
 TEST(AnimatorDataTest, BadTracksAreWarningsNotFailures) {

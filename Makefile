@@ -3,7 +3,8 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 TEST_BUILD ?= build-test
 FUZZ_BUILD ?= build-fuzz
-ARGS ?=
+# The sandbox scene until the level select screen exists.
+ARGS ?= --scene sandbox
 
 .PHONY: all deps build run test bench fuzz clean
 

@@ -1,0 +1,370 @@
+#include "physics/wobbo_collision_detection.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "physics/t_velocity.h"
+#include "physics/wobbo_math_tools.h"
+#include "physics/wobbo_shape_tools.h"
+#include "physics/wobbo_vector_tools.h"
+#include "platform/core/transform.h"
+#include "platform/physics2d/collider.h"
+#include "platform/physics2d/rigid_body_2d.h"
+
+namespace slime {
+
+namespace {
+
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+constexpr float kDegenerateSquaredLength = 9.9999994e-11f;
+
+Ref<tVelocity> trackerOf(const Collider* collider) {
+    return collider ? Ref<tVelocity>(collider->getComponent<tVelocity>()) : Ref<tVelocity>();
+}
+
+Vec2 positionOf(const Transform* t) { return t ? t->position().xy() : Vec2{}; }
+
+// A vertex of `vertexSide` against an edge of `edgeSide`.
+struct Side {
+    const SupplementaryColliderInfo* info;
+    Ref<tVelocity> tracker;
+};
+
+void fillSides(WobboContact& c, const Side& a, const Side& b) {
+    c.bodyA = a.info->body.body;
+    c.colliderA = a.info->collider;
+    c.rigidbodyA = a.info->rigidbody;
+    c.transformA = a.info->transform;
+    c.tVelocityA = a.tracker;
+    c.bodyB = b.info->body.body;
+    c.colliderB = b.info->collider;
+    c.rigidbodyB = b.info->rigidbody;
+    c.transformB = b.info->transform;
+    c.tVelocityB = b.tracker;
+}
+
+// Does the contact's penetrating vertex belong to `info`?
+bool vertexOf(const WobboContact& c, const SupplementaryColliderInfo& info) {
+    return c.colliderA.get() == info.collider.get();
+}
+
+void setLeverArms(WobboContact& c) {
+    c.R = c.hitPoint - positionOf(c.transformA);
+    c.R2 = c.hitPoint - positionOf(c.transformB);
+}
+
+// Vertex i and edge i (vertex i -> i + 1) of a record, read past the leading wrap-around copy.
+Vec2 vertex(const SupplementaryColliderInfo& info, int32_t i) { return info.ColliderVertices[size_t(i) + 1]; }
+Vec2 prevVertex(const SupplementaryColliderInfo& info, int32_t i) { return info.PrevColliderVertices[size_t(i) + 1]; }
+
+}  // namespace
+
+// ---- Circle -------------------------------------------------------------------------------------
+
+void WobboCollisionDetection::BodyCollide(CircleCollider& circle, const SupplementaryColliderInfo& info,
+                                          std::vector<WobboContact>& contacts) {
+    Transform& ct = circle.transform();
+    const Vec3 scale = ct.localScale();
+    // A mirrored circle (negative scale) is still a circle of positive radius.
+    const float r = circle.radius() * std::max(std::fabs(scale.x), std::fabs(scale.y));
+    const Vec2 c = ct.transformPoint(Vec3(circle.offset())).xy();
+    const float r2 = r * r;
+    const int32_t n = info.VertexCount();
+    if (n == 0) return;
+
+    const bool centreInside = WobboShapeTools::Contains(info.Polygon(), c);
+    const Ref<tVelocity> circleTracker = trackerOf(&circle);
+    const Ref<tVelocity> polygonTracker = trackerOf(info.collider.get());
+    const Vec2 circlePosition = ct.position().xy();
+    const Vec2 polygonPosition = positionOf(info.transform);
+
+    for (int32_t i = 0; i < n; ++i) {
+        Vec2 h;
+        float s = 0;
+        const float d2 = WobboVectorTools::getClosestPointOnSegmentSquared(c, vertex(info, i), vertex(info, i + 1), h, s);
+        if (!(d2 < r2)) continue;
+        WobboContact& contact = contacts.emplace_back();
+        contact.colliderA = Ref<Collider>(&circle);
+        contact.rigidbodyA = circle.attachedRigidbody();
+        contact.transformA = &ct;
+        contact.tVelocityA = circleTracker;
+        contact.bodyB = info.body.body;
+        contact.colliderB = info.collider;
+        contact.rigidbodyB = info.rigidbody;
+        contact.transformB = info.transform;
+        contact.tVelocityB = polygonTracker;
+        contact.bodyBpmA = i;
+        contact.bodyBpmB = i + 1 < n ? i + 1 : 0;
+        contact.scalarAB = s;
+        contact.hitPoint = h;
+        // Out of the polygon: from the centre towards the edge when the centre is inside.
+        const Vec2 direction = (h - c).normalized();
+        contact.setNormal(centreInside ? direction : -direction);
+        contact.mtv = contact.normal();
+        contact.penetration = r - std::sqrt(d2);
+        contact.R = h - circlePosition;
+        contact.R2 = h - polygonPosition;
+    }
+}
+
+// ---- Polygon ------------------------------------------------------------------------------------
+
+void WobboCollisionDetection::BodyCollide(const SupplementaryColliderInfo& infoA,
+                                          const SupplementaryColliderInfo& infoB, std::vector<WobboContact>& contacts,
+                                          float PenetrationThreshold, float TangentPenetrationThreshold) {
+    // Everything runs on the main thread; the candidate list keeps its storage between calls.
+    static thread_local std::vector<WobboContact> closestLineContacts;
+    const auto run = [&](std::vector<WobboContact>& list) {
+        closestLineContacts.clear();
+        FindPenetratingPoints(infoA, infoB, list);
+        if (list.empty()) return;
+        FindParametricContactDetails(infoA, infoB, list);
+        FinalizeContactTypes(infoA, infoB, list, closestLineContacts, TangentPenetrationThreshold);
+        FindClosestLineContactDetails(infoA, infoB, list, closestLineContacts, PenetrationThreshold);
+        closestLineContacts.clear();  // drop the references the candidates hold
+    };
+    if (contacts.empty()) {
+        run(contacts);
+        return;
+    }
+    // The stages work on the whole list: keep earlier contacts out of them.
+    std::vector<WobboContact> found;
+    run(found);
+    contacts.insert(contacts.end(), found.begin(), found.end());
+}
+
+void WobboCollisionDetection::FindPenetratingPoints(const SupplementaryColliderInfo& infoA,
+                                                    const SupplementaryColliderInfo& infoB,
+                                                    std::vector<WobboContact>& contacts) {
+    const int32_t nA = infoA.VertexCount(), nB = infoB.VertexCount();
+    const Side a{&infoA, trackerOf(infoA.collider.get())};
+    const Side b{&infoB, trackerOf(infoB.collider.get())};
+    const auto polygonA = infoA.Polygon(), polygonB = infoB.Polygon();
+    const auto add = [&contacts](const Side& vertexSide, const Side& edgeSide, int32_t i) {
+        WobboContact& c = contacts.emplace_back();
+        fillSides(c, vertexSide, edgeSide);
+        c.bodyApm = i;
+        c.penetration = kInfinity;
+        c.toi = kInfinity;
+    };
+    for (int32_t i = 0, count = std::max(nA, nB); i < count; ++i) {
+        if (i < nA) {
+            const Vec2 p = vertex(infoA, i);
+            if (infoB.AABB.contains(p) && WobboShapeTools::Contains(polygonB, p)) add(a, b, i);
+        }
+        if (i < nB) {
+            const Vec2 p = vertex(infoB, i);
+            if (infoA.AABB.contains(p) && WobboShapeTools::Contains(polygonA, p)) add(b, a, i);
+        }
+    }
+}
+
+void WobboCollisionDetection::FindParametricContactDetails(const SupplementaryColliderInfo& infoA,
+                                                           const SupplementaryColliderInfo& infoB,
+                                                           std::vector<WobboContact>& contacts) {
+    const int32_t nA = infoA.VertexCount(), nB = infoB.VertexCount();
+    // Edge `e` of `edges` against every candidate vertex of `vertices`.
+    const auto sweepEdge = [&contacts](const SupplementaryColliderInfo& edges, const SupplementaryColliderInfo& vertices,
+                                       int32_t e) {
+        const Vec2 A = vertex(edges, e), B = vertex(edges, e + 1);
+        const Vec2 prevA = prevVertex(edges, e), prevB = prevVertex(edges, e + 1);
+        for (WobboContact& c : contacts) {
+            if (!vertexOf(c, vertices)) continue;
+            const Vec2 C = vertex(vertices, c.bodyApm), prevC = prevVertex(vertices, c.bodyApm);
+            // The edge's motion relative to the vertex over the step.
+            const Vec2 vertexMotion = C - prevC;
+            const Vec2 vAmod = (A - prevA) - vertexMotion, vBmod = (B - prevB) - vertexMotion;
+            // Seen from the vertex, the edge sweeps within the box of its two positions: a vertex
+            // outside that box cannot be crossed (most edges of the other outline are far away).
+            const Vec2 endA = prevA + vAmod, endB = prevB + vBmod;
+            constexpr float kMargin = 1e-4f;
+            if (prevC.x < std::min({prevA.x, prevB.x, endA.x, endB.x}) - kMargin ||
+                prevC.x > std::max({prevA.x, prevB.x, endA.x, endB.x}) + kMargin ||
+                prevC.y < std::min({prevA.y, prevB.y, endA.y, endB.y}) - kMargin ||
+                prevC.y > std::max({prevA.y, prevB.y, endA.y, endB.y}) + kMargin)
+                continue;
+            ParametricContactTest(A, B, C, prevA, prevB, prevC, vAmod, vBmod, e, c);
+        }
+    };
+    for (int32_t e = 0, count = std::max(nA, nB); e < count; ++e) {
+        if (e < nA) sweepEdge(infoA, infoB, e);
+        if (e < nB) sweepEdge(infoB, infoA, e);
+    }
+}
+
+void WobboCollisionDetection::ParametricContactTest(Vec2 A, Vec2 B, Vec2 C, Vec2 prevA, Vec2 prevB, Vec2 prevC,
+                                                    Vec2 vAmod, Vec2 vBmod, int32_t edgeIndex, WobboContact& contact) {
+    // cross(B(t) - A(t), prevC - A(t)) = 0 with A(t) = prevA + vAmod t, B(t) = prevB + vBmod t, expanded.
+    const double a = double(vAmod.y) * vBmod.x - double(vAmod.x) * vBmod.y;
+    const double b = double(vAmod.x) * (double(prevC.y) - prevB.y) + double(vAmod.y) * (double(prevB.x) - prevC.x) +
+                     double(vBmod.y) * (double(prevC.x) - prevA.x) + double(vBmod.x) * (double(prevA.y) - prevC.y);
+    const double c = double(prevB.y) * prevC.x + double(prevA.x) * (double(prevC.y) - prevB.y) +
+                     double(prevA.y) * (double(prevB.x) - prevC.x) - double(prevB.x) * prevC.y;
+    float x1 = 0, x2 = 0;
+    WobboMathTools::SolveQuadratic(a, b, c, x1, x2);
+
+    const auto inStep = [](float t) { return !std::isnan(t) && t >= 0 && t <= 1; };
+    float t = inStep(x1) ? x1 : kInfinity;
+    if (inStep(x2) && x2 < t) t = x2;
+    if (t == kInfinity) return;
+
+    const Vec2 At = prevA + vAmod * t, Bt = prevB + vBmod * t;
+    const Vec2 edge = Bt - At;
+    float s = WobboVectorTools::DotProduct(prevC - At, edge);
+    const float squaredLength = edge.sqrMagnitude();
+    if (!(squaredLength < kDegenerateSquaredLength)) s /= squaredLength;
+
+    if (s < 0 || s > 1 || !(t < contact.toi)) return;
+    contact.scalarAB = s;
+    contact.bodyBpmA = edgeIndex;
+    contact.bodyBpmB = edgeIndex + 1;
+    contact.hitPoint = A * (1 - s) + B * s;
+    contact.toi = t;
+    contact.mtv = contact.hitPoint - C;
+}
+
+void WobboCollisionDetection::FinalizeContactTypes(const SupplementaryColliderInfo& infoA,
+                                                   const SupplementaryColliderInfo& infoB,
+                                                   std::vector<WobboContact>& contacts,
+                                                   std::vector<WobboContact>& closestLineContacts,
+                                                   float TangentPenetrationThreshold) {
+    bool anyUnresolved = false;
+    for (size_t k = contacts.size(); k-- > 0;) {
+        WobboContact& c = contacts[k];
+        if (std::isinf(c.toi)) {
+            // Not swept: a pair of nearest-edge candidates, the moved contact first.
+            WobboContact away;
+            away.bodyA = c.bodyA;
+            away.bodyB = c.bodyB;
+            away.bodyApm = c.bodyApm;
+            away.colliderA = c.colliderA;
+            away.colliderB = c.colliderB;
+            away.rigidbodyA = c.rigidbodyA;
+            away.rigidbodyB = c.rigidbodyB;
+            away.transformA = c.transformA;
+            away.transformB = c.transformB;
+            away.tVelocityA = c.tVelocityA;
+            away.tVelocityB = c.tVelocityB;
+            away.penetration = kInfinity;
+            away.toi = kInfinity;  // no swept crossing, as on the moved contact
+            closestLineContacts.push_back(std::move(c));
+            closestLineContacts.push_back(std::move(away));
+            anyUnresolved = true;
+            continue;
+        }
+        const bool vertexFromA = vertexOf(c, infoA);
+        const SupplementaryColliderInfo& edges = vertexFromA ? infoB : infoA;
+        const SupplementaryColliderInfo& vertices = vertexFromA ? infoA : infoB;
+        c.setNormal(edges.EdgeNormals[size_t(c.bodyBpmA)]);
+        // bodyBpmB may still be n here: the trailing wrap-around copy is vertex 0.
+        HybridContactTest(vertex(edges, c.bodyBpmA), vertex(edges, c.bodyBpmB), vertex(vertices, c.bodyApm),
+                          edges.InverseSquaredEdgeLengths[size_t(c.bodyBpmA)], c, TangentPenetrationThreshold);
+        if (c.bodyBpmB >= edges.VertexCount()) c.bodyBpmB = 0;
+        setLeverArms(c);
+    }
+    // Drop the moved-out contacts, keeping the swept ones in order.
+    if (anyUnresolved) std::erase_if(contacts, [](const WobboContact& c) { return std::isinf(c.toi); });
+}
+
+void WobboCollisionDetection::HybridContactTest(Vec2 A, Vec2 B, Vec2 C, float inverseSquaredEdgeLength,
+                                                WobboContact& contact, float TangentPenetrationThreshold) {
+    const Vec2 edge = B - A;
+    const float length = edge.magnitude();
+    if (length != 0) contact.setNormal(contact.normal() / length);
+
+    if (std::fabs(WobboVectorTools::DotProduct(contact.mtv, contact.tangent())) > TangentPenetrationThreshold) {
+        // Too far sideways for a resting push: use the closest point of the edge instead.
+        const float s = WobboVectorTools::DotProduct(edge, C - A) * inverseSquaredEdgeLength;
+        const Vec2 h = s <= 0 ? A : (s >= 1 ? B : A + edge * s);
+        contact.hitPoint = h;
+        contact.mtv = h - C;
+    }
+    contact.penetration = (contact.hitPoint - C).magnitude();
+    if (contact.penetration != 0) contact.mtv /= contact.penetration;
+}
+
+void WobboCollisionDetection::FindClosestLineContactDetails(const SupplementaryColliderInfo& infoA,
+                                                            const SupplementaryColliderInfo& infoB,
+                                                            std::vector<WobboContact>& contacts,
+                                                            std::vector<WobboContact>& closestLineContacts,
+                                                            float PenetrationThreshold) {
+    const int32_t nA = infoA.VertexCount(), nB = infoB.VertexCount();
+    const size_t pairs = closestLineContacts.size() / 2;
+    const auto searchEdge = [&](const SupplementaryColliderInfo& edges, const SupplementaryColliderInfo& vertices,
+                                int32_t e) {
+        const Vec2 A = vertex(edges, e), B = vertex(edges, e + 1);
+        const Vec2 edgeNormal = edges.EdgeNormals[size_t(e)];
+        const float isl = edges.InverseSquaredEdgeLengths[size_t(e)];
+        for (size_t k = 0; k < pairs; ++k) {
+            WobboContact& same = closestLineContacts[2 * k];
+            if (!vertexOf(same, vertices)) continue;
+            ClosestLineContactTest(A, B, vertex(vertices, same.bodyApm), e, edgeNormal,
+                                   vertices.PointNormals[size_t(same.bodyApm)], isl, same, closestLineContacts[2 * k + 1]);
+        }
+    };
+    for (int32_t e = 0, count = std::max(nA, nB); e < count; ++e) {
+        if (e < nA) searchEdge(infoA, infoB, e);
+        if (e < nB) searchEdge(infoB, infoA, e);
+    }
+
+    for (size_t k = 0; k < pairs; ++k) {
+        WobboContact& same = closestLineContacts[2 * k];
+        WobboContact& away = closestLineContacts[2 * k + 1];
+        WobboContact* kept = nullptr;
+        if (same.penetration > PenetrationThreshold && away.penetration < same.penetration && !std::isinf(away.penetration))
+            kept = &away;
+        else if (!std::isinf(same.penetration))
+            kept = &same;
+        if (!kept) continue;  // the vertex found no edge
+
+        const SupplementaryColliderInfo& edges = vertexOf(*kept, infoA) ? infoB : infoA;
+        kept->penetration = std::sqrt(kept->penetration);
+        if (kept->bodyBpmB == edges.VertexCount()) kept->bodyBpmB = 0;
+        const float length = Vec2::distance(vertex(edges, kept->bodyBpmA), vertex(edges, kept->bodyBpmB));
+        kept->setNormal(kept->normal() * (length != 0 ? 1 / length : 0.f));
+        kept->mtv = kept->normal();
+        setLeverArms(*kept);
+        contacts.push_back(std::move(*kept));
+    }
+}
+
+void WobboCollisionDetection::ClosestLineContactTest(Vec2 A, Vec2 B, Vec2 C, int32_t edgeIndex, Vec2 edgeNormal,
+                                                     Vec2 pointNormal, float inverseSquaredEdgeLength,
+                                                     WobboContact& contactSame, WobboContact& contactAway) {
+    const float dA = (A - C).sqrMagnitude();
+    const float dB = (B - C).sqrMagnitude();
+    // Both ends farther than both candidates and C beside the edge's box on both axes: this edge
+    // cannot beat either candidate.
+    const float worst = std::max(contactSame.penetration, contactAway.penetration);
+    if (dA > worst && dB > worst && (C.x < std::min(A.x, B.x) || C.x > std::max(A.x, B.x)) &&
+        (C.y < std::min(A.y, B.y) || C.y > std::max(A.y, B.y)))
+        return;
+
+    float s = WobboVectorTools::DotProduct(B - A, C - A) * inverseSquaredEdgeLength;
+    Vec2 h;
+    float d2;
+    if (s <= 0) {
+        s = 0;
+        h = A;
+        d2 = dA;
+    } else if (s >= 1) {
+        s = 1;
+        h = B;
+        d2 = dB;
+    } else {
+        h = A + (B - A) * s;
+        d2 = (h - C).sqrMagnitude();
+    }
+
+    WobboContact& target = WobboVectorTools::DotProduct(edgeNormal, pointNormal) <= 0 ? contactSame : contactAway;
+    if (!(d2 < target.penetration)) return;
+    target.scalarAB = s;
+    target.penetration = d2;
+    target.bodyBpmA = edgeIndex;
+    target.bodyBpmB = edgeIndex + 1;
+    target.hitPoint = h;
+    target.setNormal(edgeNormal);
+}
+
+}  // namespace slime

@@ -1,0 +1,253 @@
+// Collision response of the soft-body world: one contact at a time, position corrections and
+// velocity changes are written into the colliders' records, then applied once per collision.
+//
+// Why accumulate: a vertex touched by several contacts of one collision (a corner of the slime in a
+// concave spot, both ends of a short edge) would otherwise be pushed once per contact and overshoot.
+// Position corrections keep the largest request per axis; velocity changes are averaged.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "physics/supplementary_collider_info.h"
+#include "physics/t_velocity.h"
+#include "physics/wobbo_body.h"
+#include "physics/wobbo_contact.h"
+#include "physics/wobbo_world.h"
+#include "platform/core/transform.h"
+#include "platform/physics2d/collider.h"
+#include "platform/physics2d/physics_material.h"
+#include "platform/physics2d/rigid_body_2d.h"
+
+namespace slime {
+
+namespace {
+
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+constexpr float kDegToRad = 0.017453292f;
+constexpr float kRadToDeg = 57.29578f;
+// Corrections shorter than this (squared) are treated as none.
+constexpr float kNoCorrection = 9.9999994e-11f;
+// A surface moved by script (tracker, no rigid body) pushes like something heavy that still gives a
+// little, so the impulse against it does not vanish: mass 100, inverse mass 0.99.
+constexpr float kTrackerMass = 100.f;
+constexpr float kTrackerInverseMass = 0.99f;
+
+float cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+
+// Velocity of a point at lever arm r on something turning at w radians per second.
+Vec2 pointVelocity(Vec2 v, float w, Vec2 r) { return {v.x - w * r.y, v.y + w * r.x}; }
+
+// What one side of a contact brings into the response.
+struct SideMotion {
+    Vec2 velocity;
+    float inverseMass = 0;
+    float mass = kInfinity;
+};
+
+// An edge point mass of a soft body, or nullptr for an index the body does not have (its outline
+// changed since the record was built).
+WobboPointMass* edgePointMass(WobboBody* body, int32_t index) {
+    if (!body || index < 0 || index >= body->EdgePointMassCount()) return nullptr;
+    return &body->mEdgePointMasses[size_t(index)];
+}
+
+// Rigid body, tracker or nothing, seen at lever arm r.
+SideMotion rigidSide(RigidBody2D* rb, tVelocity* tracker, Vec2 r) {
+    SideMotion m;
+    if (rb) {
+        m.velocity = pointVelocity(rb->velocity(), rb->angularVelocity() * kDegToRad, r);
+        if (rb->isAwake()) {
+            m.mass = rb->mass();
+            m.inverseMass = m.mass > 0 ? 1.f / m.mass : 0.f;
+        } else {
+            m.inverseMass = 1;  // immovable for the position split, but still takes an impulse
+        }
+    } else if (tracker) {
+        m.velocity = pointVelocity(tracker->velocity, tracker->angleV * kDegToRad, r);
+        m.mass = kTrackerMass;
+        m.inverseMass = kTrackerInverseMass;
+    }
+    return m;
+}
+
+// Per axis: keep the request whose component is larger in magnitude.
+void requestCorrection(SupplementaryColliderInfo* record, int32_t slot, Vec2 correction) {
+    if (!record || slot < 0 || size_t(slot) >= record->largestMTVs.size()) return;
+    Vec2& kept = record->largestMTVs[size_t(slot)];
+    if (std::fabs(kept.x) < std::fabs(correction.x)) kept.x = correction.x;
+    if (std::fabs(kept.y) < std::fabs(correction.y)) kept.y = correction.y;
+}
+
+void queueVelocity(SupplementaryColliderInfo* record, int32_t slot, Vec2 change) {
+    if (!record || slot < 0 || size_t(slot) >= record->queuedVelocities.size()) return;
+    record->queuedVelocities[size_t(slot)] += change;
+    ++record->numEngagments[size_t(slot)];
+}
+
+bool finiteMass(const WobboPointMass* pm) { return pm && std::isfinite(pm->mMass); }
+
+const PhysicsMaterial& materialOf(const Collider* collider, const PhysicsMaterial& fallback) {
+    if (collider && collider->sharedMaterial()) return *collider->sharedMaterial();
+    return fallback;
+}
+
+}  // namespace
+
+void WobboWorld::ApplyCollisionImpulse(WobboContact& contact) {
+    const float p = contact.penetration;
+    // Too deep to be a contact we can resolve sensibly (a vertex tunnelled far in): leave it alone.
+    // NaN depths fall out here as well.
+    if (!(p <= PenetrationThreshold)) return;
+
+    WobboBody* bodyA = contact.bodyA.get();
+    WobboBody* bodyB = contact.bodyB.get();
+    const float s = contact.scalarAB;
+    WobboPointMass* pmA = edgePointMass(bodyA, contact.bodyApm);
+    WobboPointMass* pmB1 = edgePointMass(bodyB, contact.bodyBpmA);
+    WobboPointMass* pmB2 = edgePointMass(bodyB, contact.bodyBpmB);
+    // A soft-body side whose indices do not fit the body any more gets no response at all.
+    if ((bodyA && !pmA) || (bodyB && (!pmB1 || !pmB2))) return;
+
+    // ---- the two sides ----
+    SideMotion a, b;
+    if (bodyA) {
+        a.velocity = pmA->velocity;
+        if (bodyA->IsAwake()) {
+            a.inverseMass = pmA->mInverseMass;
+            a.mass = pmA->mMass;
+        } else {
+            a.inverseMass = 1;
+        }
+    } else {
+        a = rigidSide(contact.rigidbodyA.get(), contact.tVelocityA.get(), contact.R);
+    }
+    if (bodyB) {
+        b.velocity = bodyB->getPointOnEdgeVelocity(contact.bodyBpmA, s);
+        if (bodyB->IsAwake()) {
+            b.inverseMass = pmB1->mInverseMass + pmB2->mInverseMass;
+            b.mass = pmB1->mMass + pmB2->mMass;
+        } else {
+            b.inverseMass = 1;
+        }
+    } else {
+        b = rigidSide(contact.rigidbodyB.get(), contact.tVelocityB.get(), contact.R2);
+    }
+
+    SupplementaryColliderInfo* recA = contact.colliderA ? getTrackedColliderInfo(*contact.colliderA) : nullptr;
+    SupplementaryColliderInfo* recB = contact.colliderB ? getTrackedColliderInfo(*contact.colliderB) : nullptr;
+
+    // ---- position corrections ----
+    const float g = mtvModifierGlobal;
+    const Vec2 m = contact.mtv;
+    const float kA = bodyA ? bodyA->mtvModifier : 0.f;
+    const float kB = bodyB ? bodyB->mtvModifier : 0.f;
+    const bool aFixed = std::isinf(a.mass), bFixed = std::isinf(b.mass);
+    if (aFixed) {
+        // B alone leaves A; a soft edge is pushed at both ends in proportion to where it was hit.
+        if (bodyB) {
+            if (finiteMass(pmB1)) requestCorrection(recB, contact.bodyBpmA, -m * (g + p * (1 - s) + kB));
+            if (finiteMass(pmB2)) requestCorrection(recB, contact.bodyBpmB, -m * (g + p * s + kB));
+        } else if (contact.rigidbodyB) {
+            requestCorrection(recB, 0, -m * (p + g));
+        }
+    } else if (bFixed) {
+        if (bodyA) {
+            if (finiteMass(pmA)) requestCorrection(recA, contact.bodyApm, m * (g + p + kA));
+        } else if (contact.rigidbodyA) {
+            requestCorrection(recA, 0, m * (p + g));
+        }
+    } else {
+        // Both can move: two soft bodies share the depth by mass; against a rigid body or a tracked
+        // platform the soft body takes all of it (the rigid side answers through its impulse).
+        // Massless point masses on both sides share evenly instead of dividing 0 by 0.
+        const float total = a.mass + b.mass;
+        const float shareA = total > 0 ? b.mass / total : 0.5f;  // A's part of the depth
+        if (bodyA && finiteMass(pmA)) {
+            const float f = bodyB ? shareA : 1.f;
+            requestCorrection(recA, contact.bodyApm, m * (p * f + g + kA));
+        }
+        if (bodyB) {
+            const float q = bodyA ? p * (1 - shareA) : p;
+            if (finiteMass(pmB1)) requestCorrection(recB, contact.bodyBpmA, -m * (g + q * (1 - s) + kB));
+            if (finiteMass(pmB2)) requestCorrection(recB, contact.bodyBpmB, -m * (g + q * s + kB));
+        }
+    }
+
+    // ---- impulse ----
+    const Vec2 vRel = a.velocity - b.velocity;
+    const Vec2 n = contact.normal(), t = contact.tangent();
+    const float vn = Vec2::dot(vRel, n);
+    if (!(vn < 0)) return;  // separating or resting: the position correction is enough
+
+    const PhysicsMaterial& fallback =
+        defaultPhysicsMaterial ? *defaultPhysicsMaterial : *PhysicsMaterial::defaultMaterial();
+    const PhysicsMaterial& matA = materialOf(contact.colliderA.get(), fallback);
+    const PhysicsMaterial& matB = materialOf(contact.colliderB.get(), fallback);
+    const float e = std::max(0.f, matA.bounciness + matB.bounciness);
+    const float mu = std::min(matA.friction, matB.friction);
+
+    // Only a rigid A turns; no inertia enters, the lever arm alone weights the turn.
+    const float kRot = bodyA ? 0.f : cross(contact.R, n) * cross(contact.R, n);
+    const float denom = a.inverseMass + b.inverseMass + kRot;
+    // Neither side can take an impulse (both immovable): nothing to divide.
+    if (!(denom > 0)) return;
+    const float j = -(1 + e) * vn / denom;
+    const float jt = std::clamp(Vec2::dot(vRel, t) / denom, -mu * std::fabs(j), mu * std::fabs(j));
+    const Vec2 P = n * j - t * jt;
+    const float numContacts = contact.numContacts >= 1 ? contact.numContacts : 1.f;
+
+    if (bodyA) {
+        queueVelocity(recA, contact.bodyApm, P * a.inverseMass);
+    } else if (RigidBody2D* rb = contact.rigidbodyA.get(); rb && !rb->isKinematic()) {
+        const Vec2 R = contact.R;
+        const float turn = cross(R, n * j) - cross(R, t * jt);
+        rb->setVelocity(rb->velocity() + P * a.inverseMass / numContacts);
+        rb->setAngularVelocity(rb->angularVelocity() + turn * kRadToDeg / numContacts);
+    }
+    if (bodyB) {
+        queueVelocity(recB, contact.bodyBpmA, -P * b.inverseMass * (1 - s));
+        queueVelocity(recB, contact.bodyBpmB, -P * b.inverseMass * s);
+    } else if (RigidBody2D* rb = contact.rigidbodyB.get(); rb && !rb->isKinematic()) {
+        const Vec2 R2 = contact.R2;
+        const float turn = cross(R2, n * j) - cross(R2, t * jt);
+        rb->setVelocity(rb->velocity() - P * b.inverseMass / numContacts);
+        rb->setAngularVelocity(rb->angularVelocity() + turn * -kRadToDeg / numContacts);
+    }
+    // Trackers measure a scripted motion; nothing pushes them back.
+}
+
+void WobboWorld::ApplyAccumulatedCorrections(SupplementaryColliderInfo& info) {
+    const int32_t n = int32_t(info.largestMTVs.size());
+    if (info.body.present()) {
+        WobboBody* body = info.body.body.get();
+        for (int32_t i = 0; i < n; ++i) {
+            WobboPointMass* pm = edgePointMass(body, i);
+            Vec2& correction = info.largestMTVs[size_t(i)];
+            // Position corrections move the point mass without touching its velocity.
+            if (correction.sqrMagnitude() >= kNoCorrection) {
+                if (pm) {
+                    pm->mPosition += correction;
+                    info.UpdateCollisionInfo(i, pm->mPosition, {});
+                }
+                correction = {};
+            }
+            if (info.numEngagments[size_t(i)] != 0 && pm)
+                pm->velocity += info.queuedVelocities[size_t(i)] / float(info.numEngagments[size_t(i)]);
+            info.numEngagments[size_t(i)] = 0;
+            info.queuedVelocities[size_t(i)] = {};
+        }
+        return;
+    }
+    if (n == 0) return;
+    Vec2& correction = info.largestMTVs[0];
+    if (correction.sqrMagnitude() >= kNoCorrection) {
+        if (info.collider && info.transform) {
+            const Vec3 position = info.transform->position();
+            info.transform->setPosition({position.x + correction.x, position.y + correction.y, position.z});
+            info.UpdateCollisionInfo(0, {}, correction);
+        }
+        correction = {};
+    }
+}
+
+}  // namespace slime

@@ -1,0 +1,196 @@
+// Contact handling of a soft body: the world's tracked-collider registry and detection with its
+// settings, and the body's trigger processing that runs the whole per-pair pipeline
+// (wake-up, tracking, detection, landing, touch objects, collision record and events, response).
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "mechanics/ground.h"
+#include "mechanics/touch_object.h"
+#include "physics/supplementary_collider_info.h"
+#include "physics/wobbo_body.h"
+#include "physics/wobbo_collision.h"
+#include "physics/wobbo_collision_detection.h"
+#include "physics/wobbo_world.h"
+#include "platform/physics2d/collider.h"
+#include "platform/physics2d/rigid_body_2d.h"
+
+namespace slime {
+
+namespace {
+
+constexpr const char* kGroundTag = "ground";
+
+}  // namespace
+
+// ---- registry -----------------------------------------------------------------------------------
+
+void WobboWorld::StartTrackingCollider(Collider& collider, WobboBody* body) {
+    slime::StartTrackingCollider(trackedColliders, TrackedColliderDictionary, collider, SoftBodySide::of(body));
+}
+
+bool WobboWorld::StartTrackingCollider(Collider& collider, std::shared_ptr<SupplementaryColliderInfo>& info,
+                                       WobboBody* body) {
+    return slime::StartTrackingCollider(trackedColliders, TrackedColliderDictionary, collider, info,
+                                        SoftBodySide::of(body));
+}
+
+void WobboWorld::StopTrackingCollider(Collider& collider) {
+    slime::StopTrackingCollider(trackedColliders, TrackedColliderDictionary, collider);
+}
+
+SupplementaryColliderInfo* WobboWorld::getTrackedColliderInfo(const Collider& collider) const {
+    auto it = TrackedColliderDictionary.find(collider.instanceId());
+    return it == TrackedColliderDictionary.end() ? nullptr : it->second.get();
+}
+
+// ---- detection ----------------------------------------------------------------------------------
+
+void WobboWorld::BodyCollide(CircleCollider& circle, const SupplementaryColliderInfo& info,
+                             std::vector<WobboContact>& contacts) const {
+    WobboCollisionDetection::BodyCollide(circle, info, contacts);
+}
+
+void WobboWorld::BodyCollide(const SupplementaryColliderInfo& infoA, const SupplementaryColliderInfo& infoB,
+                             std::vector<WobboContact>& contacts) const {
+    WobboCollisionDetection::BodyCollide(infoA, infoB, contacts, PenetrationThreshold, TangentPenetrationThreshold);
+}
+
+// ---- trigger processing -------------------------------------------------------------------------
+
+namespace {
+
+bool movesEnoughToWake(const WobboBody& body, const WobboWorld& world) {
+    return body.IsKinematic() || body.velocity.sqrMagnitude() > world.wakeVelocity * world.wakeVelocity ||
+           std::fabs(body.angularVelocity) > world.wakeAngularVelocity;
+}
+
+bool movesEnoughToWake(const RigidBody2D& rb, const WobboWorld& world) {
+    return !rb.isSleeping() && (rb.velocity().sqrMagnitude() > world.wakeVelocity * world.wakeVelocity ||
+                                std::fabs(rb.angularVelocity()) > world.wakeAngularVelocity);
+}
+
+}  // namespace
+
+void WobboBody::triggered(Collider& coll) {
+    PolygonCollider* ownCollider = polyCollider.get();
+    if (!ownCollider) return;
+    WobboWorld* world = WobboWorld::World(scene());
+    if (!world) return;
+    WobboBody* other = coll.getComponent<WobboBody>();
+    if (other == this) return;  // never against itself
+
+    // ---- who handles the pair ----
+    bool proceed = !IsTrigger();
+    if (other) {
+        if (other->IsTrigger() || (IsStatic() && other->IsStatic())) proceed = false;
+        bool searchOther = true;
+        if (!IsAwake()) {
+            if (!other->IsAwake()) {
+                proceed = false;
+                searchOther = false;
+            } else {
+                proceed = proceed && !other->IsStatic();
+            }
+        } else if (!other->IsAwake()) {
+            searchOther = false;
+        }
+        if (searchOther) {
+            // The body reported first built the collision for both: take it over and do no more.
+            // It normally put the record in our list already; holding it twice would make every
+            // reader of the list (waking, stickiness) see the collision twice.
+            for (const std::shared_ptr<WobboCollision>& collision : other->collisions) {
+                if (collision && collision->GetOtherBody(other) == this) {
+                    if (std::find(collisions.begin(), collisions.end(), collision) == collisions.end())
+                        collisions.push_back(collision);
+                    proceed = false;
+                    break;
+                }
+            }
+        }
+    } else {
+        proceed = !IsTrigger() && !coll.isTrigger();
+        if (!IsAwake()) {
+            RigidBody2D* rb = coll.attachedRigidbody();
+            proceed = rb ? proceed && !rb->isSleeping() : false;
+        }
+    }
+    // Ground is handled whatever the flags say (a sleeping or trigger body still rests on it), but
+    // a "ground" trigger that is not a soft body is only an area, not a surface.
+    if (coll.compareTag(kGroundTag)) {
+        if (coll.isTrigger() && !other) return;
+    } else if (!proceed) {
+        return;
+    }
+
+    // ---- wake-up ----
+    if (!IsAwake()) {
+        bool wake = false;
+        if (other && other->IsAwake())
+            wake = movesEnoughToWake(*other, *world);
+        else if (RigidBody2D* rb = coll.attachedRigidbody())
+            wake = movesEnoughToWake(*rb, *world);
+        if (wake) {
+            mIsAwake = true;  // directly: its neighbours are not woken
+            sleepCount = 0;
+        }
+    }
+    if (other && !other->IsAwake() && IsAwake() && movesEnoughToWake(*this, *world)) {
+        other->setIsAwake(true);  // through the setter: wakes what the other was resting on too
+        other->sleepCount = 0;
+    }
+
+    // ---- tracking and detection ----
+    // Shared records: a subscriber below may stop tracking a collider while we still use its record.
+    std::shared_ptr<SupplementaryColliderInfo> infoA, infoB;
+    if (world->StartTrackingCollider(*ownCollider, infoA, this)) infoA->Update();
+    if (world->StartTrackingCollider(coll, infoB, other)) infoB->Update();
+
+    std::vector<WobboContact> contacts;
+    if (coll.kind() == Collider::Kind::Circle)
+        world->BodyCollide(static_cast<CircleCollider&>(coll), *infoA, contacts);
+    else
+        world->BodyCollide(*infoA, *infoB, contacts);
+    if (contacts.empty()) return;
+
+    // ---- landing and touch objects ----
+    if (coll.compareTag(kGroundTag)) {
+        if (ground* marker = coll.getComponent<ground>();
+            marker && marker->groundBox && ownCollider->bounds().intersects(marker->groundBox->bounds()))
+            touchGround.invoke(contacts.front());
+    }
+    if (touchObject* touched = coll.getComponent<touchObject>()) touched->touchEnter(*ownCollider);
+
+    // ---- the collision record and its events ----
+    auto collision = std::make_shared<WobboCollision>(std::move(contacts));
+    if (!IsAwake()) {
+        // A sleeping body is not emptied by the world step, yet keeps meeting the ground it lies
+        // on: keep only the newest collision per collider so its list stays bounded.
+        std::erase_if(collisions, [&](const std::shared_ptr<WobboCollision>& kept) {
+            return kept && kept->GetOtherCollider(ownCollider) == &coll;
+        });
+    }
+    collisions.push_back(collision);
+    if (WobboBody* otherBody = collision->GetOtherBody(this)) {
+        otherBody->collisions.push_back(collision);
+        otherBody->OnWobboCollision(*collision);
+    }
+    OnWobboCollision(*collision);
+    if (collision->ignore) return;
+
+    // ---- response ----
+    int32_t count = 0;
+    for (const WobboContact& contact : collision->contacts)
+        if (!contact.ignore) ++count;
+    const float numContacts = float(std::max(count, 1));
+    for (WobboContact& contact : collision->contacts) {
+        if (contact.ignore) continue;
+        contact.numContacts = numContacts;
+        world->ApplyCollisionImpulse(contact);
+    }
+    world->ApplyAccumulatedCorrections(*infoA);
+    world->ApplyAccumulatedCorrections(*infoB);
+}
+
+}  // namespace slime

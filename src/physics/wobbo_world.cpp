@@ -1,0 +1,306 @@
+#include "physics/wobbo_world.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <limits>
+
+#include "physics/supplementary_collider_info.h"
+#include "physics/wobbo_attachments.h"
+#include "physics/wobbo_body.h"
+#include "physics/wobbo_shape_tools.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/describe.h"
+#include "platform/core/scene.h"
+#include "platform/core/services.h"
+#include "platform/physics2d/collider.h"
+#include "platform/physics2d/physics_world_2d.h"
+#include "platform/render/debug_draw.h"
+#include "platform/time/time.h"
+
+namespace slime {
+
+SLIME_REGISTER_COMPONENT(WobboWorld);
+
+namespace {
+
+constexpr const char* kWorldObjectName = "Wobbo World";
+
+// Gone, or going at the end of this frame: either way no longer part of the simulation.
+bool isGone(const Component* c) { return !c || c->destroyPending() || c->gameObject().destroyPending(); }
+
+}  // namespace
+
+// ---- finding the world --------------------------------------------------------------------------
+
+WobboWorld* WobboWorld::World() {
+    Scene* scene = Scene::current();
+    return scene ? World(*scene) : nullptr;
+}
+
+WobboWorld* WobboWorld::World(Scene& scene) {
+    if (WobboWorld* remembered = world.get(); !isGone(remembered) && &remembered->scene() == &scene)
+        return remembered;
+    WobboWorld* found = nullptr;
+    if (SceneObject* object = scene.find(kWorldObjectName)) {
+        found = object->getComponent<WobboWorld>();
+        if (!found) found = &object->addComponent<WobboWorld>();
+    } else {
+        found = &scene.createObject(kWorldObjectName).addComponent<WobboWorld>();
+    }
+    world = found;
+    return found;
+}
+
+// ---- registry -----------------------------------------------------------------------------------
+
+void WobboWorld::addBody(WobboBody* body) {
+    if (!body || std::find(mBodies.begin(), mBodies.end(), body) != mBodies.end()) return;
+    // At most one body per object.
+    for (size_t i = mBodies.size(); i-- > 0;) {
+        WobboBody* other = mBodies[i].get();
+        if (other && &other->gameObject() == &body->gameObject()) removeBody(other);
+    }
+    if (!body->overrideWorldGravity) body->gravity = PhysicsWorld2D::gravity();
+    mBodies.emplace_back(body);
+}
+
+void WobboWorld::removeBody(WobboBody* body) {
+    auto it = std::find(mBodies.begin(), mBodies.end(), body);
+    if (it != mBodies.end()) mBodies.erase(it);
+}
+
+WobboBody* WobboWorld::getBody(int32_t index) const {
+    return index >= 0 && index < bodyCount() ? mBodies[size_t(index)].get() : nullptr;
+}
+
+void WobboWorld::addJoint(WobboJoint* joint) {
+    if (joint && std::find(mJoints.begin(), mJoints.end(), joint) == mJoints.end()) mJoints.push_back(joint);
+}
+
+void WobboWorld::removeJoint(WobboJoint* joint) {
+    auto it = std::find(mJoints.begin(), mJoints.end(), joint);
+    if (it == mJoints.end()) return;  // also ends the mutual calls with the bodies' RemoveJoint
+    mJoints.erase(it);
+    for (WobboBody* body : wobboJointBodies(*joint))
+        if (body) body->RemoveJoint(joint);
+}
+
+WobboJoint* WobboWorld::getJoint(int32_t index) const {
+    return index >= 0 && index < int32_t(mJoints.size()) ? mJoints[size_t(index)] : nullptr;
+}
+
+// ---- queries ------------------------------------------------------------------------------------
+
+void WobboWorld::getClosestPointMass(Vec2 point, int32_t& bodyIndex, int32_t& pointMassIndex) const {
+    bodyIndex = pointMassIndex = -1;
+    float best = std::numeric_limits<float>::infinity();
+    for (int32_t i = 0; i < bodyCount(); ++i) {
+        const WobboBody* body = mBodies[size_t(i)].get();
+        if (!body) continue;
+        float distance = 0;
+        const int32_t index = body->getClosestPointMass(point, distance);
+        if (index >= 0 && distance < best) {
+            best = distance;
+            bodyIndex = i;
+            pointMassIndex = index;
+        }
+    }
+}
+
+WobboPointMass* WobboWorld::getClosestPointMass(Vec2 point) const {
+    int32_t bodyIndex = -1, pointMassIndex = -1;
+    getClosestPointMass(point, bodyIndex, pointMassIndex);
+    WobboBody* body = getBody(bodyIndex);
+    return body ? body->getPointMass(pointMassIndex) : nullptr;
+}
+
+WobboBody* WobboWorld::getBodyContaining(Vec2 point) const {
+    for (const Ref<WobboBody>& body : mBodies)
+        if (body && body->contains(point)) return body.get();
+    return nullptr;
+}
+
+std::optional<std::vector<WobboBody*>> WobboWorld::getBodiesContaining(Vec2 point) const {
+    std::vector<WobboBody*> found;
+    for (const Ref<WobboBody>& body : mBodies)
+        if (body && body->contains(point)) found.push_back(body.get());
+    if (found.empty()) return std::nullopt;
+    return found;
+}
+
+void WobboWorld::debugDrawAllBodies() {
+    for (const Ref<WobboBody>& body : mBodies)
+        if (body) body->debugDrawMe();
+}
+
+// ---- the step -----------------------------------------------------------------------------------
+
+void WobboWorld::fixedUpdate() {
+    // Memory housekeeping where little is simulated: after enough body-steps, and only when at most
+    // one body was active in the previous step. With no garbage collector, "unused memory" is what
+    // the registered trimmers hold (resource cache, pooled buffers).
+    if (gcTime >= kHousekeepingBodySteps && workingBody <= 1) {
+        collectUnusedMemory();
+        gcTime = 0;
+    }
+    update(Time::fixedDeltaTime(), Iterations);
+}
+
+void WobboWorld::update(float deltaTime, int32_t iterations) {
+    // Each phase is timed into the debug overlay's profile.
+    using Clock = std::chrono::steady_clock;
+    const auto since = [](Clock::time_point start) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
+    workingBody = 0;
+    Clock::time_point start = Clock::now();
+    solveJoints(deltaTime);
+    debug::profile("soft bodies: joints", since(start));
+    start = Clock::now();
+    sleepAndExternalForces();
+    debug::profile("soft bodies: sleep and forces", since(start));
+    start = Clock::now();
+    subSteps(deltaTime, iterations);
+    debug::profile("soft bodies: sub-steps", since(start));
+    start = Clock::now();
+    postPass();
+    ageTrackedColliders(Time::fixedDeltaTime());
+    debug::profile("soft bodies: post pass", since(start));
+}
+
+void WobboWorld::lateUpdate() {
+    if (!debug::enabled()) return;
+    if (showVelocities || showPointMassPositions || showBaseShape || showXformedBaseShape || showSprings ||
+        showPressureNormals || showShapeMatching)
+        debugDrawAllBodies();
+}
+
+void WobboWorld::solveJoints(float deltaTime) {
+    // Once per step with the whole step time, before any body moves. Indexed: a joint may unregister.
+    for (size_t i = 0; i < mJoints.size(); ++i)
+        if (mJoints[i]) solveWobboJoint(*mJoints[i], deltaTime);
+}
+
+void WobboWorld::sleepAndExternalForces() {
+    // Last to first, so that dropping a destroyed body leaves the ones still to visit in place.
+    for (size_t i = mBodies.size(); i-- > 0;) {
+        WobboBody* body = mBodies[i].get();
+        if (isGone(body)) {
+            mBodies.erase(mBodies.begin() + std::ptrdiff_t(i));
+            continue;
+        }
+        // Still-test on the velocities the previous step left.
+        if (!body->IsKinematic()) {
+            if (body->velocity.sqrMagnitude() < sleepVelocity * sleepVelocity &&
+                std::fabs(body->angularVelocity) < sleepAngularVelocity) {
+                ++body->sleepCount;
+            } else if (body->sleepAngularVelocity == 0) {
+                body->sleepCount = 0;
+            } else if (std::fabs(body->angularVelocity - body->sleepAngularVelocity) < sleepAngularVelocity) {
+                ++body->sleepCount;  // turning steadily at its own allowed rate
+            }
+            if (body->sleepCount >= sleepCntRequired) {
+                body->setIsAwake(false);
+                continue;
+            }
+        }
+        if (!body->disabled && !body->IsStatic() && body->IsAwake()) {
+            body->accumulateExternalForces();
+            ++gcTime;
+            ++workingBody;
+        }
+    }
+}
+
+void WobboWorld::subSteps(float deltaTime, int32_t iterations) {
+    if (iterations < 1) return;
+    // Sub-stepping is the only stabilisation: internal forces are recomputed every sub-step, the
+    // external forces of the step act unchanged in each.
+    const float h = deltaTime / float(iterations);
+    for (int32_t step = 0; step < iterations; ++step) {
+        for (const Ref<WobboBody>& ref : mBodies) {
+            WobboBody* body = ref.get();
+            if (!body || body->disabled || body->IsStatic() || !body->IsAwake()) continue;
+            body->accumulateInternalForces(h);
+            body->integrate(h);
+            body->ClearForces();
+            body->derivePositionAndAngle(h);
+#ifdef SLIME_CHECKED
+            body->checkFinitePositions();
+#endif
+        }
+    }
+}
+
+void WobboWorld::postPass() {
+    for (const Ref<WobboBody>& ref : mBodies) {
+        WobboBody* body = ref.get();
+        if (!body || !body->IsAwake()) continue;
+        body->previousCollisions = body->collisions;  // reuses the capacity: no allocation
+        body->collisions.clear();
+        if (body->disabled || body->IsStatic()) continue;
+        body->ClearExternalForces();
+        body->UpdateCollider();
+        // Internal point masses flagged forceInternal that ended up outside the outline go back onto
+        // it; their velocity is kept.
+        if (body->polyCollider) {
+            const std::vector<Vec2>& outline = body->polyCollider->points();
+            for (WobboPointMass& pm : body->mInternalPointMasses) {
+                if (!pm.forceInternal || WobboShapeTools::Contains(outline, pm.LocalPosition())) continue;
+                int32_t pointA = -1, pointB = -1;
+                float scalarAB = 0;
+                const Vec2 hit = body->getClosestEdgePoint(pm.mPosition, pointA, pointB, scalarAB);
+                if (pointA >= 0) pm.mPosition = hit;
+            }
+        }
+        body->UpdateAttachPoints();
+    }
+}
+
+void WobboWorld::ageTrackedColliders(float deltaTime) {
+    AgeTrackedColliders(trackedColliders, TrackedColliderDictionary, deltaTime);
+}
+
+Sequence WobboWorld::CleanUpColliderTracker() {
+    for (;;) {
+        // A zero or negative period would spin once per frame; at least one frame apart.
+        if (colliderTrackingCleanupFrequency > 0)
+            co_await wait(colliderTrackingCleanupFrequency);
+        else
+            co_await nextFrame();
+        CleanUpDestroyedColliders(trackedColliders, TrackedColliderDictionary);
+    }
+}
+
+// ---- life cycle ---------------------------------------------------------------------------------
+
+void WobboWorld::describe(Describer& d) {
+    d.field("Iterations", Iterations);
+    d.field("showVelocities", showVelocities);
+    d.field("showPointMassPositions", showPointMassPositions);
+    d.field("showBaseShape", showBaseShape);
+    d.field("showXformedBaseShape", showXformedBaseShape);
+    d.field("showSprings", showSprings);
+    d.field("showPressureNormals", showPressureNormals);
+    d.field("showShapeMatching", showShapeMatching);
+    d.field("defaultPhysicsMaterial", defaultPhysicsMaterial);
+    d.field("PenetrationThreshold", PenetrationThreshold);
+    d.field("TangentPenetrationThreshold", TangentPenetrationThreshold);
+    d.field("sleepVelocity", sleepVelocity);
+    d.field("sleepAngularVelocity", sleepAngularVelocity);
+    d.field("wakeVelocity", wakeVelocity);
+    d.field("wakeAngularVelocity", wakeAngularVelocity);
+    d.field("sleepCntRequired", sleepCntRequired);
+    d.field("mtvModifierGlobal", mtvModifierGlobal);
+    d.field("colliderTrackingCleanupFrequency", colliderTrackingCleanupFrequency);
+}
+
+void WobboWorld::awake() {
+    // The registries start empty (a new component); only the material and the clean-up need setting up.
+    if (!defaultPhysicsMaterial)
+        defaultPhysicsMaterial.set(std::make_shared<PhysicsMaterial>(*PhysicsMaterial::defaultMaterial()));
+    startSequence(CleanUpColliderTracker());
+}
+
+}  // namespace slime

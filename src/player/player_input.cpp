@@ -1,0 +1,56 @@
+#include "player/player_input.h"
+
+#include "game/level_mananger.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/describe.h"
+#include "platform/input/input.h"
+#include "platform/time/time.h"
+#include "player/direction_gui.h"
+#include "player/jump.h"
+
+namespace slime {
+
+SLIME_REGISTER_COMPONENT(playerInput);
+
+void playerInput::describe(Describer& d) {
+    d.field("buttonDown", buttonDown);
+    d.field("directionUI", directionUI);
+    d.field("downXY", downXY);
+    d.field("upXY", upXY);
+    d.method("down", &playerInput::down);
+    d.method("up", &playerInput::up);
+}
+
+void playerInput::awake() { instance = this; }
+
+void playerInput::onDestroy() {
+    if (!buttonDown) return;
+    buttonDown = false;
+    Time::setFixedDeltaTime(Time::fixedDeltaTime() / kAimTimeScale);
+    Time::setTimeScale(1);
+}
+
+void playerInput::down() {
+    if (buttonDown) return;
+    buttonDown = true;
+    Time::setFixedDeltaTime(Time::fixedDeltaTime() * kAimTimeScale);
+    Time::setTimeScale(kAimTimeScale);
+    downXY = Input::pointerPosition();
+    if (directionUI) directionUI->updateOn(downXY);
+}
+
+void playerInput::up() {
+    if (!buttonDown) return;
+    // The input area reports every finger; only the release of the aiming pointer ends the aim
+    // (a second finger lifted during a drag must not fire the jump).
+    if (Input::pointerHeld() && !Input::pointerUp()) return;
+    buttonDown = false;
+    Time::setFixedDeltaTime(Time::fixedDeltaTime() / kAimTimeScale);
+    Time::setTimeScale(1);
+    upXY = Input::pointerPosition();
+    if (levelMananger::instance && levelMananger::instance->nowPlayer)
+        levelMananger::instance->nowPlayer->move(downXY.xy(), upXY.xy());
+    if (directionUI) directionUI->updateOff();
+}
+
+}  // namespace slime

@@ -1,0 +1,202 @@
+// Scene tests: slimes among colliders, run through whole frames as the game runs them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "physics/collision_scenarios.h"
+#include "physics/soft_body_fixture.h"
+#include "physics/t_velocity.h"
+#include "physics/wobbo_shape_tools.h"
+#include "platform/physics2d/rigid_body_2d.h"
+#include "platform/time/time.h"
+
+namespace slime::test {
+namespace {
+
+class SlimeSceneTest : public SoftBodyTest {
+protected:
+    WobboSpringBody& slime(Vec2 position) {
+        std::string error;
+        WobboSpringBody* body = addSlime(*scene, position, error);
+        if (!body) {
+            ADD_FAILURE() << error;
+            return addCodeSlime(*scene, position);
+        }
+        return *body;
+    }
+    static float lowestY(const WobboBody& body) {
+        float y = INFINITY;
+        for (const WobboPointMass& pm : body.mEdgePointMasses) y = std::min(y, pm.mPosition.y);
+        return y;
+    }
+    // Held upright (it slides and squashes instead of rolling) with a clinging material: what a
+    // slime needs for friction to show and for a pile to stay a pile.
+    static void uprightAndClinging(WobboSpringBody& body) {
+        if (auto* rb = body.getComponent<RigidBody2D>()) rb->setFixedAngle(true);
+        if (body.polyCollider && !body.polyCollider->sharedMaterial())
+            body.polyCollider->setSharedMaterial(std::make_shared<PhysicsMaterial>(PhysicsMaterial{1.0f, 0.0f}));
+    }
+    static float highestY(const WobboBody& body) {
+        float y = -INFINITY;
+        for (const WobboPointMass& pm : body.mEdgePointMasses) y = std::max(y, pm.mPosition.y);
+        return y;
+    }
+};
+
+// Moves its object along x at a steady speed every physics step, as a scripted platform does.
+class SteadyMover : public Component {
+public:
+    float speed = 2;
+    void fixedUpdate() override {
+        const Vec3 p = transform().position();
+        transform().setPosition({p.x + speed * Time::fixedDeltaTime(), p.y, p.z});
+    }
+};
+
+std::shared_ptr<PhysicsMaterial> material(float friction, float bounciness) {
+    return std::make_shared<PhysicsMaterial>(PhysicsMaterial{friction, bounciness});
+}
+
+// Dropped from 3 m onto a static ground box: it lands on top without sinking more than 5% of its
+// height, comes to rest there and falls asleep.
+TEST_F(SlimeSceneTest, DroppedSlimeRestsOnTopAndFallsAsleep) {
+    addGroundBox(*scene, {20, 1}, {0, -0.5f});
+    auto& s = slime({0, 4});
+    const float height = highestY(s) - lowestY(s);
+    float deepest = INFINITY;
+    int sleptAt = -1;
+    for (int i = 0; i < 600 && sleptAt < 0; ++i) {
+        steps(1);
+        deepest = std::min(deepest, lowestY(s));
+        if (!s.IsAwake()) sleptAt = i;
+    }
+    EXPECT_GE(deepest, -0.05f * height);
+    ASSERT_GE(sleptAt, 0) << "still awake after 12 s";
+    EXPECT_NEAR(lowestY(s), 0, 0.05f * height);
+    EXPECT_NEAR(s.Position().x, 0, 0.05f);
+    // Asleep, it stays where it is.
+    const Vec2 restingAt = s.Position();
+    steps(50);
+    EXPECT_NEAR(s.Position().y, restingAt.y, 1e-4f);
+}
+
+// Launched at 30 units/s into a thin ground box it does not pass through.
+TEST_F(SlimeSceneTest, FastSlimeDoesNotPassThroughAThinBox) {
+    addGroundBox(*scene, {20, 0.5f}, {0, -0.25f});
+    auto& s = slime({0, 2});
+    steps(1);
+    for (WobboPointMass& pm : s.mEdgePointMasses) pm.velocity = {0, -30};
+    for (WobboPointMass& pm : s.mInternalPointMasses) pm.velocity = {0, -30};
+    for (int i = 0; i < 100; ++i) {
+        steps(1);
+        ASSERT_GT(s.Position().y, 0) << "step " << i;
+    }
+    EXPECT_GE(lowestY(s), -0.1f);
+}
+
+// A bouncy surface throws the touching vertices back at e times their impact speed, where a dull
+// one stops them, and the slime still settles on it. (The whole body does not rebound higher: its
+// bounce comes from its springs, and the few touching vertices' restitution is absorbed by their
+// damping.)
+TEST_F(SlimeSceneTest, BouncySurfaceThrowsTheTouchingVerticesBack) {
+    const auto impactRebound = [&](std::shared_ptr<PhysicsMaterial> surface) {
+        scene = std::make_unique<Scene>("drop");
+        addGroundBox(*scene, {20, 1}, {0, -0.5f}, 0, std::move(surface));
+        auto& s = slime({0, 4});
+        while (lowestY(s) > 0.05f) steps(1);
+        float fastestUp = 0;
+        for (const WobboPointMass& pm : s.mEdgePointMasses)
+            if (pm.mPosition.y < 0.05f) fastestUp = std::max(fastestUp, pm.velocity.y);
+        steps(400);
+        EXPECT_NEAR(lowestY(s), 0, 0.1f) << "settled on top";
+        return fastestUp;
+    };
+    const float dull = impactRebound(nullptr), bouncy = impactRebound(material(0.4f, 0.6f));
+    // It lands at about 7.6 units/s: 0.6 of that is 4.5.
+    EXPECT_LT(dull, 0.5f);
+    EXPECT_GT(bouncy, 3.0f);
+}
+
+// The slime's own friction is high, so the slope's shows: on friction 0.4 a 30 degree slope lets
+// it slide, on friction 1.0 it slides clearly less.
+TEST_F(SlimeSceneTest, SlopeFrictionDecidesHowFarItSlides) {
+    const auto slideOn = [&](float friction) {
+        scene = std::make_unique<Scene>("slope");
+        addGroundBox(*scene, {30, 1}, {0, -0.5f}, -30, material(friction, 0));
+        auto& s = slime({0, 1.8f});
+        uprightAndClinging(s);
+        steps(20);
+        const float start = s.Position().x;
+        steps(100);
+        return s.Position().x - start;
+    };
+    const float slippery = slideOn(0.4f), rough = slideOn(1.0f);
+    EXPECT_GT(slippery, 0.5f);
+    EXPECT_LT(rough, slippery * 0.25f);
+}
+
+// Two slimes dropped onto each other end stacked: the upper one rests on the lower, and no point of
+// one is inside the other.
+TEST_F(SlimeSceneTest, TwoSlimesStackWithoutMerging) {
+    addGroundBox(*scene, {20, 1}, {0, -0.5f});
+    auto& lower = slime({0, 1.2f});
+    auto& upper = slime({0.2f, 4.5f});
+    uprightAndClinging(lower);
+    uprightAndClinging(upper);
+    steps(400);
+    EXPECT_NEAR(upper.Position().x, lower.Position().x, 0.5f);
+    EXPECT_GT(upper.Position().y, lower.Position().y + 1.2f);
+    EXPECT_GE(lowestY(upper), highestY(lower) - 0.1f);
+    const auto outline = [](const WobboBody& b) {
+        std::vector<Vec2> points;
+        for (const WobboPointMass& pm : b.mEdgePointMasses) points.push_back(pm.mPosition);
+        return points;
+    };
+    const auto lowerOutline = outline(lower), upperOutline = outline(upper);
+    for (Vec2 p : upperOutline) EXPECT_FALSE(WobboShapeTools::Contains(lowerOutline, p));
+    for (Vec2 p : lowerOutline) EXPECT_FALSE(WobboShapeTools::Contains(upperOutline, p));
+}
+
+// Sliding into a dynamic rigid box on the ground, the slime pushes it sideways.
+TEST_F(SlimeSceneTest, SlimePushesARigidBoxSideways) {
+    addGroundBox(*scene, {40, 1}, {0, -0.5f});
+    BoxCollider* crate = nullptr;
+    {
+        Scene::BuildScope build(*scene);
+        SceneObject& o = scene->createObject("crate");
+        o.transform().setPosition({3, 0.5f, 0});
+        crate = &o.addComponent<BoxCollider>();
+        o.addComponent<RigidBody2D>();
+    }
+    auto& s = slime({0, 1.05f});
+    uprightAndClinging(s);
+    steps(20);
+    const float crateStart = crate->transform().position().x;
+    for (WobboPointMass& pm : s.mEdgePointMasses) pm.velocity.x = 8;
+    for (WobboPointMass& pm : s.mInternalPointMasses) pm.velocity.x = 8;
+    steps(60);
+    EXPECT_GT(crate->transform().position().x, crateStart + 0.5f);
+    EXPECT_LT(s.Position().x, crate->transform().position().x) << "it pushed the box, not went through";
+}
+
+// A platform moved by script carries a velocity tracker; a slime resting on it rides along.
+TEST_F(SlimeSceneTest, ScriptedPlatformWithATrackerCarriesTheSlime) {
+    BoxCollider& platform = addGroundBox(*scene, {8, 0.5f}, {0, -0.25f});
+    auto& s = slime({0, 1.05f});
+    uprightAndClinging(s);
+    steps(40);  // settle
+    platform.gameObject().addComponent<tVelocity>();
+    platform.gameObject().addComponent<SteadyMover>().speed = 2;
+    const float slimeStart = s.Position().x, platformStart = platform.transform().position().x;
+    steps(100);
+    const float platformTravel = platform.transform().position().x - platformStart;
+    ASSERT_NEAR(platformTravel, 4, 0.05f);
+    EXPECT_GT(s.Position().x - slimeStart, 0.75f * platformTravel);
+    EXPECT_GT(lowestY(s), -0.1f) << "still on top";
+}
+
+}  // namespace
+}  // namespace slime::test

@@ -180,10 +180,12 @@ void StickyJoints::update() {
     if (debug::enabled()) drawDebugText();
 }
 
-// A developer read-out at the top-left corner: the break velocity with a "+" and a "-" button.
+// A developer read-out near the top-right corner (the top-left one holds the overlay's timings):
+// the break velocity with a "+" and a "-" button below it.
 void StickyJoints::drawDebugText() {
-    constexpr float kLeft = 0, kLabelTop = 20, kRowTop = 40, kRowHeight = 20;
-    constexpr float kPlusLeft = kLeft, kMinusLeft = kLeft + 30, kButtonWidth = 24;
+    constexpr float kLabelTop = 20, kRowTop = 40, kRowHeight = 20, kButtonWidth = 24;
+    const float kLeft = float(Screen::width()) - 160;
+    const float kPlusLeft = kLeft, kMinusLeft = kLeft + 30;
     debug::text(kLeft, kLabelTop, "Stickyness: " + floatText(breakVelocity));
     debug::text(kPlusLeft, kRowTop, "+");
     debug::text(kMinusLeft, kRowTop, "-");

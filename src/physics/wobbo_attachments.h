@@ -24,6 +24,8 @@ std::array<WobboBody*, 2> wobboJointBodies(const WobboJoint& joint);
 // How many present ends of the joint on `body` refer to a point-mass index outside
 // [0, pointMassCount): 0, 1 or 2 (an end that is not on `body` never counts). Fallback: 0.
 int32_t invalidWobboJointEnds(const WobboJoint& joint, const WobboBody& body, int32_t pointMassCount);
+// Destroy(): the joint stops and leaves every body and the world. Fallback: nothing.
+void wobboJointDestroy(WobboJoint& joint);
 
 // Moves the attach point (and its attached transform) with its point masses: Update(useBaseShape).
 // Fallback: nothing.

@@ -32,6 +32,7 @@ SLIME_REGISTER_COMPONENT(WobboBody);
 [[gnu::weak]] void solveWobboJoint(WobboJoint&, float) {}
 [[gnu::weak]] std::array<WobboBody*, 2> wobboJointBodies(const WobboJoint&) { return {nullptr, nullptr}; }
 [[gnu::weak]] int32_t invalidWobboJointEnds(const WobboJoint&, const WobboBody&, int32_t) { return 0; }
+[[gnu::weak]] void wobboJointDestroy(WobboJoint&) {}
 [[gnu::weak]] void updateWobboAttachPoint(WobboAttachPoint&, bool) {}
 [[gnu::weak]] bool wobboAttachPointValid(const WobboAttachPoint&, int32_t) { return true; }
 [[gnu::weak]] void updateMeshLink(MeshLink&, std::span<const Vec2>) {}
@@ -693,7 +694,7 @@ WobboAttachPoint* WobboBody::GetAttachPoint(int32_t index) const {
 
 void WobboBody::ClearInvalidJoints() {
     const int32_t count = PointMassCount();
-    std::vector<WobboJoint*> kept;
+    std::vector<WobboJoint*> kept, dropped;
     kept.reserve(mJoints.size());
     for (size_t i = 0; i < mJoints.size(); ++i) {
         WobboJoint* joint = mJoints[i];
@@ -702,8 +703,11 @@ void WobboBody::ClearInvalidJoints() {
         for (int32_t k = 0; k < invalidEnds; ++k)
             log::warning(gameObject().name() + " WobboJoint  # " + std::to_string(i) + " is invalid, removing.");
         if (invalidEnds == 0) kept.push_back(joint);
+        else dropped.push_back(joint);
     }
     mJoints = std::move(kept);
+    // An invalid joint leaves the world and the other body too, so nothing keeps solving it.
+    for (WobboJoint* joint : dropped) wobboJointDestroy(*joint);
 }
 
 void WobboBody::ClearInvalidAttachPoints() {

@@ -22,15 +22,18 @@ void solveWobboJoint(WobboJoint& joint, float deltaTime) { joint.Solve(deltaTime
 
 std::array<WobboBody*, 2> wobboJointBodies(const WobboJoint& joint) { return {joint.bodyA.get(), joint.bodyB.get()}; }
 
-int32_t invalidWobboJointEnds(const WobboJoint& joint, const WobboBody&, int32_t pointMassCount) {
+void wobboJointDestroy(WobboJoint& joint) { joint.Destroy(); }
+
+int32_t invalidWobboJointEnds(const WobboJoint& joint, const WobboBody& body, int32_t pointMassCount) {
     const auto invalid = [pointMassCount](const std::vector<int32_t>& indices) {
         return std::any_of(indices.begin(), indices.end(),
                            [pointMassCount](int32_t i) { return i < 0 || i >= pointMassCount; });
     };
-    // Both present soft-body ends are checked against this body's count, as the body's shape decides.
+    // Only the ends on this body: the other body's indices are measured against its own point
+    // masses, and a joint to a larger body must not be dropped for them.
     int32_t ends = 0;
-    if (joint.bodyA && invalid(joint.affectedIndicesA)) ++ends;
-    if (joint.bodyB && invalid(joint.affectedIndicesB)) ++ends;
+    if (joint.bodyA.get() == &body && invalid(joint.affectedIndicesA)) ++ends;
+    if (joint.bodyB.get() == &body && invalid(joint.affectedIndicesB)) ++ends;
     return ends;
 }
 

@@ -177,9 +177,12 @@ void WobboWorld::lateUpdate() {
 }
 
 void WobboWorld::solveJoints(float deltaTime) {
-    // Once per step with the whole step time, before any body moves. Indexed: a joint may unregister.
-    for (size_t i = 0; i < mJoints.size(); ++i)
-        if (mJoints[i]) solveWobboJoint(*mJoints[i], deltaTime);
+    // Once per step with the whole step time, before any body moves. Over a copy: a joint that
+    // breaks unregisters itself (and maybe others), which must not skip the joint after it.
+    const std::vector<WobboJoint*> joints = mJoints;
+    for (WobboJoint* joint : joints)
+        if (joint && std::find(mJoints.begin(), mJoints.end(), joint) != mJoints.end())
+            solveWobboJoint(*joint, deltaTime);
 }
 
 void WobboWorld::sleepAndExternalForces() {

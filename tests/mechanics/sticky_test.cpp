@@ -179,7 +179,8 @@ TEST_F(StickyTest, TheDebugReadOutShowsTheBreakVelocityAndItsButtonsChangeIt) {
         debug::endFrame();
         sticky.update();
     };
-    press(5);  // "+"
+    const float left = float(Screen::width()) - 160;
+    press(left + 5);  // "+"
     EXPECT_EQ(sticky.breakVelocity, 6);
     EXPECT_EQ(sticky.joints[0]->breakVelocity, 6);
     Input::reset();
@@ -191,9 +192,9 @@ TEST_F(StickyTest, TheDebugReadOutShowsTheBreakVelocityAndItsButtonsChangeIt) {
     EXPECT_TRUE(shown);
 
     sticky.breakVelocity = 0.5f;
-    press(35);  // "-"
+    press(left + 35);  // "-"
     EXPECT_NEAR(sticky.breakVelocity, -0.5f, kTol);
-    press(35);  // nothing once at or below 0
+    press(left + 35);  // nothing once at or below 0
     EXPECT_NEAR(sticky.breakVelocity, -0.5f, kTol);
     Input::reset();
     debug::endFrame();

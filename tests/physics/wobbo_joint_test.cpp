@@ -70,6 +70,24 @@ TEST_F(WobboJointTest, ACorrectionClosesTheGapInOneStepAndBreaksOnlyAboveTheLimi
     }
 }
 
+TEST_F(WobboJointTest, JointsBreakingInTheSameStepAllBreak) {
+    // A joint that breaks leaves the world's list while the world walks it: the next must still run.
+    auto& body = square("slime");
+    steps(1);
+    std::vector<std::unique_ptr<WobboJoint>> joints;
+    for (int32_t i = 0; i < 3; ++i) {
+        joints.push_back(pin(body, i, &point("far", {body.getPointMass(i)->mPosition.x + 1, 0})));
+        joints.back()->breakable = true;
+        joints.back()->breakVelocity = 1;
+        body.AddJoint(joints.back().get());
+    }
+    ASSERT_EQ(world().mJoints.size(), 3u);
+    steps(1);
+    for (const auto& joint : joints) EXPECT_TRUE(joint->destroyed);
+    EXPECT_TRUE(world().mJoints.empty());
+    EXPECT_EQ(body.JointCount(), 0);
+}
+
 TEST_F(WobboJointTest, TheWorldSolvesRegisteredJointsSoAPinnedBodyHangsFromItsPin) {
     auto& body = addBody("slime", unitSquare(), {0, 0});
     auto joint = std::make_unique<WobboJoint>();
@@ -254,15 +272,29 @@ TEST_F(WobboJointTest, AJointWhoseObjectsAreGoneMarksItselfDestroyedAndOneSideGo
 
 TEST_F(WobboJointTest, InvalidIndicesAreDroppedWithTheirWarningAndNeverSolved) {
     auto& body = square("slime");
+    steps(1);  // started: its joints register with the world
+    for (int32_t i = 0; i < body.PointMassCount(); ++i) body.getPointMass(i)->velocity = {};
     Transform& fixed = point("fixed", {5, 5});
     auto joint = pin(body, 0, &fixed);
     body.AddJoint(joint.get());
     joint->affectedIndicesA = {7};
     joint->Solve(kStep);  // anchored on nothing: no pull towards the origin
     for (int32_t i = 0; i < body.PointMassCount(); ++i) EXPECT_EQ(body.getPointMass(i)->velocity, Vec2());
+    ASSERT_EQ(world().mJoints.size(), 1u);
     body.ClearInvalidJoints();
     EXPECT_EQ(body.JointCount(), 0);
     EXPECT_TRUE(log::contains("slime WobboJoint  # 0 is invalid, removing."));
+    EXPECT_TRUE(joint->destroyed);  // and gone from the world, so nothing solves it any more
+    EXPECT_TRUE(world().mJoints.empty());
+
+    // Only this body's end is measured against this body: a joint to a larger body stays.
+    auto& large = addBody("large", roundOutline(8, 1), {4, 0});
+    WobboJoint between(&body.transform(), &large.transform(), {0, 0}, {1, 0}, true, true, 1, 1);
+    between.affectedIndicesB = {6};
+    body.AddJoint(&between);
+    large.AddJoint(&between);
+    body.ClearInvalidJoints();
+    EXPECT_EQ(body.JointCount(), 1);
 }
 
 }  // namespace

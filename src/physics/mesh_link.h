@@ -34,8 +34,8 @@ public:
         None = 0,
         SpriteMeshLink = 1,
         TextureMeshLink = 2,
-        RageSplineMeshLink = 3,  // no component here; the body drops duplicate outline points for it
-        tk2dMeshLink = 4,        // no component here
+        SplineMeshLink = 3,  // no component here; the body drops duplicate outline points for it
+        TiledSpriteMeshLink = 4,  // no component here
     };
 
     bool CalculateNormals = false;   // recompute the mesh normals after building

@@ -1,8 +1,6 @@
 #include "physics/soft_body_poke.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
 #include <limits>
 
 #include "physics/wobbo_body.h"
@@ -27,60 +25,72 @@ Vec2 clampLength(Vec2 v, float maxLength) {
 }  // namespace
 
 void SoftBodyPoke::describe(Describer& d) {
+    d.field("reachRadius", reachRadius);
     d.field("grabRadius", grabRadius);
     d.field("stiffness", stiffness);
     d.field("damping", damping);
     d.field("maxForce", maxForce);
     d.field("pullStrength", pullStrength);
-    d.field("spread", spread);
 }
 
-bool SoftBodyPoke::pointerWorld(Vec2& out) const {
-    const Camera* camera = Camera::main();
-    if (!camera) return false;
-    out = camera->screenToWorldPoint(Input::pointerPosition()).xy();
-    return true;
+std::vector<int32_t> SoftBodyPoke::heldPoints() const {
+    std::vector<int32_t> out;
+    for (const Held& h : held_) out.push_back(h.index);
+    return out;
 }
 
 void SoftBodyPoke::update() {
-    Vec2 at;
-    if (!pointerWorld(at)) return;
+    const Camera* camera = Camera::main();
+    if (!camera) return;
+    const Vec2 at = camera->screenToWorldPoint(Input::pointerPosition()).xy();
     if (Input::pointerDown()) grab(at);
     target_ = at;
-    if (!Input::pointerHeld()) {
-        body_ = nullptr;
-        point_ = -1;
-        return;
-    }
-    if (body_ && point_ >= 0)
-        if (const WobboPointMass* pm = body_->getPointMass(point_))
-            debug::drawLine(Vec3(pm->mPosition), Vec3(target_), Color{1, 0.9f, 0.3f, 1});
+    if (!Input::pointerHeld()) return release();
+    if (!body_) return;
+    for (const Held& h : held_)
+        if (const WobboPointMass* pm = body_->getPointMass(h.index))
+            debug::drawLine(Vec3(pm->mPosition), Vec3(target_ + h.offset), Color{1, 0.9f, 0.3f, 1});
 }
 
 void SoftBodyPoke::grab(Vec2 at) {
-    body_ = nullptr;
-    point_ = -1;
+    release();
     WobboWorld* world = WobboWorld::World(scene());
     if (!world) return;
-    float bestPoint = std::numeric_limits<float>::infinity(), bestBody = bestPoint;
-    WobboBody* nearestBody = nullptr;
+    float bestPoint = std::numeric_limits<float>::infinity(), bestCentre = bestPoint;
+    WobboBody* nearest = nullptr;
+    int32_t nearestPoint = -1;
     for (int32_t i = 0; i < world->bodyCount(); ++i) {
         WobboBody* body = world->getBody(i);
         if (!body || body->IsStatic() || body->disabled || body->PointMassCount() == 0) continue;
         float distance = 0;
         const int32_t index = body->getClosestPointMass(at, distance);
-        if (index >= 0 && (distance <= grabRadius || body->contains(at)) && distance < bestPoint) {
+        if (index >= 0 && (distance <= reachRadius || body->contains(at)) && distance < bestPoint) {
             bestPoint = distance;
             body_ = body;
-            point_ = index;
+            nearestPoint = index;
         }
         const float centre = Vec2::distance(body->Position(), at);
-        if (centre < bestBody) {
-            bestBody = centre;
-            nearestBody = body;
+        if (!body_ && centre < bestCentre) {
+            bestCentre = centre;
+            nearest = body;
         }
     }
-    if (!body_) body_ = nearestBody;  // nothing within reach: pull that whole body
+    if (!body_) {
+        body_ = nearest;  // nothing within reach: pull that whole body
+        return;
+    }
+    for (int32_t i = 0; i < body_->PointMassCount(); ++i) {
+        const Vec2 offset = body_->getPointMass(i)->mPosition - at;
+        const float distance = offset.magnitude();
+        if (distance < grabRadius) held_.push_back({i, offset, 1.f - distance / grabRadius});
+    }
+    // A press just outside the outline still holds the point it is nearest to.
+    if (held_.empty()) held_.push_back({nearestPoint, body_->getPointMass(nearestPoint)->mPosition - at, 1.f});
+}
+
+void SoftBodyPoke::release() {
+    body_ = nullptr;
+    held_.clear();
 }
 
 void SoftBodyPoke::fixedUpdate() {
@@ -90,34 +100,19 @@ void SoftBodyPoke::fixedUpdate() {
 void SoftBodyPoke::pull(Vec2 target) {
     WobboBody& body = *body_;
     body.setIsAwake(true);
-    if (point_ < 0) {
+    if (held_.empty()) {
         const Vec2 force = clampLength((target - body.Position()) * pullStrength, maxForce);
         for (int32_t i = 0; i < body.PointMassCount(); ++i) body.getPointMass(i)->externalForce += force;
         return;
     }
-    const WobboPointMass* grabbed = body.getPointMass(point_);
-    if (!grabbed) return;
-    const Vec2 stretch = target - grabbed->mPosition;
-    const auto apply = [&](WobboPointMass& pm, float weight) {
-        pm.externalForce += clampLength((stretch * stiffness - pm.velocity * damping) * weight, maxForce);
-    };
-    const int32_t edges = body.EdgePointMassCount();
-    if (point_ >= edges || spread <= 0) {
-        apply(*body.getPointMass(point_), 1);
-        return;
-    }
-    // The grabbed outline point and its neighbours, the pull fading linearly with the distance
-    // along the outline, so the body bulges toward the finger instead of growing a spike.
-    const int32_t reach = std::min(spread, (edges - 1) / 2);
-    for (int32_t k = -reach; k <= reach; ++k) {
-        const int32_t index = ((point_ + k) % edges + edges) % edges;
-        apply(*body.getPointMass(index), 1.f - float(std::abs(k)) / float(reach + 1));
+    for (const Held& h : held_) {
+        WobboPointMass* pm = body.getPointMass(h.index);
+        if (!pm) continue;  // the body lost points since the press
+        const Vec2 stretch = target + h.offset - pm->mPosition;
+        pm->externalForce += clampLength((stretch * stiffness - pm->velocity * damping) * h.weight, maxForce);
     }
 }
 
-void SoftBodyPoke::onDisable() {
-    body_ = nullptr;
-    point_ = -1;
-}
+void SoftBodyPoke::onDisable() { release(); }
 
 }  // namespace slime

@@ -1,13 +1,14 @@
 #pragma once
-// Lets the player play with soft bodies: press on (or near) a body and drag, and the point of the
-// body under the finger is pulled toward the pointer by a damped spring, its neighbours on the
-// outline a little less, so the body stretches and wobbles where it was grabbed. A press away from
-// every body pulls the nearest body as a whole toward the pointer instead.
+// Lets the player play with soft bodies: press on (or near) a body and drag, and the point masses
+// under the finger are pulled along with the pointer by damped springs, the pull fading with their
+// distance from the press point, so the body stretches, follows and wobbles where it was grabbed.
+// A press away from every body pulls the nearest body as a whole toward the pointer instead.
 //
 // Put it on any object of a scene with a WobboWorld and a main camera; it acts on every body of
-// the world. Forces are external forces of the fixed step, so they work with the engine's
-// sub-steps and are cleared by it.
+// the world. The pulls are external forces of the fixed step, so the engine's sub-steps integrate
+// them and the step clears them.
 #include <cstdint>
+#include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
@@ -18,17 +19,16 @@ class WobboBody;
 
 class SoftBodyPoke final : public Component {
 public:
-    float grabRadius = 1.5f;  // world units around a body within which a press grabs its nearest point
-    float stiffness = 120.f;  // N per unit of stretch on the grabbed point mass
-    float damping = 6.f;      // N per unit/s of the grabbed point masses' velocity
-    float maxForce = 400.f;   // N on any one point mass
-    float pullStrength = 6.f; // whole-body pull: N per unit of distance, on every point mass
-    int32_t spread = 2;       // outline neighbours on each side that share the pull (fading)
+    float reachRadius = 1.5f;  // world units: a press this close to a body's nearest point grabs it
+    float grabRadius = 0.9f;   // world units around the press point whose point masses are held
+    float stiffness = 150.f;   // N per unit between a held point mass and where the pointer takes it
+    float damping = 5.f;       // N per unit/s of a held point mass's velocity
+    float maxForce = 400.f;    // N on any one point mass
+    float pullStrength = 6.f;  // whole-body pull: N per unit of distance, on every point mass
 
-    // Grabbed body and point mass (combined index); none while the pointer is up.
     WobboBody* grabbedBody() const { return body_; }
-    int32_t grabbedPoint() const { return point_; }
-    bool pullingWholeBody() const { return body_ && point_ < 0; }
+    // Held point masses (combined indices); empty while pulling a whole body or with nothing held.
+    std::vector<int32_t> heldPoints() const;
 
     void describe(Describer& d) override;
     void update() override;
@@ -36,12 +36,17 @@ public:
     void onDisable() override;
 
 private:
-    bool pointerWorld(Vec2& out) const;
+    struct Held {
+        int32_t index;
+        Vec2 offset;   // from the pointer, as it was at the press
+        float weight;  // 1 at the press point, fading to 0 at grabRadius
+    };
     void grab(Vec2 at);
+    void release();
     void pull(Vec2 target);
 
     Ref<WobboBody> body_;
-    int32_t point_ = -1;
+    std::vector<Held> held_;
     Vec2 target_;
 };
 

@@ -880,7 +880,7 @@ void WobboBody::awake() {
     }
 
     // A spline-drawn outline may repeat points where its segments meet; the body wants each once.
-    if (meshLink && meshLink->meshLinkType == MeshLink::MeshLinkType::RageSplineMeshLink) {
+    if (meshLink && meshLink->meshLinkType == MeshLink::MeshLinkType::SplineMeshLink) {
         const std::vector<Vec2> unique = WobboShapeTools::RemoveDuplicatePoints(polyCollider->points());
         if (unique.size() != polyCollider->points().size()) polyCollider->setPoints(unique);
     }

@@ -1,0 +1,123 @@
+// Playing with a soft body by dragging it, and the soft-body demo scene as it starts.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "physics/soft_body_fixture.h"
+#include "physics/soft_body_poke.h"
+#include "physics/sprite_mesh_link.h"
+#include "platform/core/template.h"
+#include "platform/input/input.h"
+#include "platform/input/input_system.h"
+#include "platform/render/camera.h"
+#include "platform/render/screen.h"
+
+namespace slime::test {
+namespace {
+
+class SoftBodyPokeTest : public SoftBodyTest {
+public:
+    void SetUp() override {
+        SoftBodyTest::SetUp();
+        Input::reset();
+        Screen::setSize(960, 540);
+        scene->system<InputSystem>();
+        Camera& camera = scene->createObject("Main Camera").addComponent<Camera>();
+        camera.transform().setPosition({0, 0, -10});
+        camera.orthographicSize = 5;
+        camera_ = &camera;
+        poke = &scene->createObject("poke").addComponent<SoftBodyPoke>();
+    }
+    void TearDown() override {
+        SoftBodyTest::TearDown();
+        Input::reset();
+        Screen::setSize(1920, 1080);
+    }
+    // One frame with a pointer event at a world point.
+    void frameWith(PointerEvent::Type type, Vec2 world) {
+        Input::queue({type, camera_->worldToScreenPoint(Vec3(world)).xy(), PointerEvent::kReplay});
+        steps(1);
+    }
+    WobboSpringBody& floatingSquare(Vec2 at) {
+        return addBody("blob", {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}, at, {{0, 0}},
+                       std::function<void(WobboSpringBody&)>([](WobboSpringBody& b) { b.affectedByGravity = false; }));
+    }
+
+    SoftBodyPoke* poke = nullptr;
+
+private:
+    Camera* camera_ = nullptr;
+};
+
+TEST_F(SoftBodyPokeTest, DraggingAPointOfTheBodyPullsItAlong) {
+    WobboSpringBody& body = floatingSquare({0, 0});
+    steps(1);
+    frameWith(PointerEvent::Type::Down, {0.9f, 0.9f});
+    ASSERT_EQ(poke->grabbedBody(), &body);
+    EXPECT_EQ(poke->heldPoints(), (std::vector<int32_t>{2}));  // the corner under the finger only
+
+    // Held at one corner and taken to the right: the corner stays close to the finger and the body
+    // comes along.
+    for (int i = 0; i < 40; ++i) frameWith(PointerEvent::Type::Move, {4.9f, 0.9f});
+    EXPECT_GT(body.Position().x, 2.5f);
+    EXPECT_LT(Vec2::distance(body.getPointMass(2)->mPosition, {4.9f, 0.9f}), 1.f);
+
+    frameWith(PointerEvent::Type::Up, {4.9f, 0.9f});
+    EXPECT_EQ(poke->grabbedBody(), nullptr);
+    const Vec2 released = body.Position();
+    steps(20);
+    EXPECT_LT(Vec2::distance(body.Position(), released), 1.5f);  // no pull left, only its own motion
+}
+
+TEST_F(SoftBodyPokeTest, APressAwayFromEveryBodyPullsTheNearestWhole) {
+    WobboSpringBody& near = floatingSquare({0, 0});
+    WobboSpringBody& far = floatingSquare({-6, 0});
+    steps(1);
+    frameWith(PointerEvent::Type::Down, {5, 0});
+    ASSERT_EQ(poke->grabbedBody(), &near);
+    EXPECT_TRUE(poke->heldPoints().empty());
+    for (int i = 0; i < 20; ++i) frameWith(PointerEvent::Type::Move, {5, 0});
+    EXPECT_GT(near.Position().x, 0.5f);
+    EXPECT_NEAR(far.Position().x, -6, 1e-3f);
+
+    // A tap within one frame grabs and lets go at once.
+    frameWith(PointerEvent::Type::Up, {5, 0});
+    Input::queue({PointerEvent::Type::Down, {10, 10}, PointerEvent::kReplay});
+    frameWith(PointerEvent::Type::Up, {5, 0});
+    EXPECT_EQ(poke->grabbedBody(), nullptr);
+}
+
+TEST(RenderDemoScene, TexturedSlimesFallAndTheirMeshesFollow) {
+    Time::reset();
+    Input::reset();
+    log::clearHistory();
+    Scene scene("render demo");
+    std::string error;
+    ASSERT_TRUE(loadSceneFile(scene, "render_demo", error)) << error;
+    scene.runFrames(1, kStep);
+    std::vector<WobboBody*> bodies = scene.findObjectsOfType<WobboBody>();
+    ASSERT_EQ(bodies.size(), 3u);
+    for (WobboBody* body : bodies) {
+        auto* link = body->getComponent<SpriteMeshLink>();
+        ASSERT_NE(link, nullptr) << body->gameObject().name();
+        EXPECT_EQ(body->meshLink, link);
+        EXPECT_EQ(link->LinkedMeshFilter().sharedMesh()->vertexCount(), body->PointMassCount());
+        const Material* material = link->LinkedMeshRenderer().sharedMaterial().get();
+        ASSERT_NE(material, nullptr);
+        EXPECT_NE(material->mainTexture, nullptr);
+        EXPECT_TRUE(link->LinkedMeshRenderer().ownsMaterial());
+    }
+    auto* slime = scene.find("slime")->getComponent<WobboBody>();
+    const float startY = slime->Position().y;
+    scene.runFrames(60, kStep);
+    EXPECT_LT(slime->Position().y, startY - 2);
+    // The mesh holds the point masses where they are now (local), not the rest shape.
+    const Mesh& mesh = *slime->getComponent<SpriteMeshLink>()->LinkedMeshFilter().sharedMesh();
+    const Vec2 local = slime->transform().inverseTransformPoint(Vec3(slime->getPointMass(0)->mPosition)).xy();
+    EXPECT_NEAR(mesh.vertices()[0].x, local.x, 1e-4f);
+    EXPECT_NEAR(mesh.vertices()[0].y, local.y, 1e-4f);
+    for (const auto& line : log::history()) EXPECT_EQ(line.level, log::Level::Info) << line.text;
+}
+
+}  // namespace
+}  // namespace slime::test

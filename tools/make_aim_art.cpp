@@ -96,8 +96,8 @@ RGBA arrow(float u, float v) {
     float x = u * 2, y = v;
     float d = std::min(seg(x, y, 1.0f, 0.12f, 0.14f, 0.86f), seg(x, y, 1.0f, 0.12f, 1.86f, 0.86f));
     RGBA c;
-    c = over(c, kShade, (1 - smooth(0.1f, 0.12f, d)) * 0.7f);
-    c = over(c, kWhite, 1 - smooth(0.065f, 0.085f, d));
+    c = over(c, kShade, (1 - smooth(0.065f, 0.08f, d)) * 0.7f);
+    c = over(c, kWhite, 1 - smooth(0.04f, 0.055f, d));
     return c;
 }
 

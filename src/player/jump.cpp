@@ -1,5 +1,8 @@
 #include "player/jump.h"
 
+#include <algorithm>
+#include <string>
+
 #include "game/audio_manager.h"
 #include "game/fly_ball.h"
 #include "game/level_mananger.h"

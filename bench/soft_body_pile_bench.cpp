@@ -1,23 +1,23 @@
-// A pile of 1, 10, 50 and 100 slimes in a walled box, 2 simulated seconds after they were dropped:
-// time per fixed step and per point mass, for our soft-body engine (the game's whole fixed step:
-// the soft-body world, the host physics step, the trigger pass and the contact pipeline) and, in
-// the same run, for the same pile built the way a developer without a soft-body engine would:
-// every blob a ring of small Box2D circle bodies around a centre body, held by soft distance joints
-// tuned to wobble like our slime, with the same number of point masses, the same box and the same
-// fixed step.
+// Slimes among colliders, our soft-body engine against the rigid-body blob a developer without one
+// would build, on the same work (the benchmark scenes "drop" and "pile"):
+//   - ours: copies of the game's slime template, the game's whole fixed step per frame (the
+//     soft-body world, the host physics step, the trigger pass and the contact pipeline);
+//   - the reference, in the same run: every blob a ring of 24 Box2D circle bodies of radius
+//     R sin(pi / 24) around a hub circle of 0.4 R, rim and spokes joined by soft distance joints at
+//     10 Hz, damping ratio 0.5, rim stretch limited to 1.2x, spokes to no less than 0.5x, 8 velocity
+//     and 3 position iterations.
+// Both in the same scene layout, frames of 1/50 s, a 2 s untimed warm-up, then 150 timed frames,
+// several repetitions on fresh scenes (medians reported).
 //
-// Sleeping is off on both sides: a sleeping pile costs next to nothing and would hide the cost of
-// the contacts being measured.
-//
-// Each side measures the same 50 steps (the second second after the drop), three times on fresh
-// piles; the summary uses the medians.
-//
-// After the runs a summary prints, per pile size, both times per step, their ratio (reference time
-// over ours: above 1 means we are faster) and the growth of each from 10 to 100 slimes, which must
-// stay well below the square of the count (100).
+// Counters: ns per point per frame; for the pile its health at the end (blobs with a point inside
+// another blob, the smallest area of a blob against its rest area) and the points that left the
+// container. After the runs a summary prints, per scene and blob count, both times per frame, their
+// ratio (reference over ours: above 1 means ours is faster) and the growth of each from 10 to 100
+// blobs, which must stay well below the square of the count (x100).
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -26,7 +26,8 @@
 #include <vector>
 
 #include "physics/collision_scenarios.h"
-#include "physics/wobbo_world.h"
+#include "physics/soft_body_scenarios.h"
+#include "physics/wobbo_shape_tools.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/physics2d/physics_world_2d.h"
@@ -35,191 +36,234 @@
 namespace slime {
 namespace {
 
-constexpr float kStep = 0.02f;               // the game's fixed step (50 per second)
-constexpr int kSettleSteps = 100;            // 2 simulated seconds before measuring
-constexpr int kVelocityIterations = 8;       // as the host physics runs Box2D
-constexpr int kPositionIterations = 3;
-constexpr float kBlobRadius = 1.0f;          // as the slime
-constexpr float kPointMass = 1.0f;           // every point mass of the slime weighs 1
-constexpr float kWobbleHertz = 3.9f;         // sqrt(600 / 1) / 2 pi: the slime's edge springs
-constexpr float kWobbleDamping = 0.5f;
+constexpr float kFrame = 0.02f;
+constexpr int kWarmupFrames = 100;  // 2 s
+constexpr int kTimedFrames = 150;
+constexpr int kVelocityIterations = 8, kPositionIterations = 3;
+constexpr float kRadius = 1.0f;
+constexpr int kRimBodies = 24;
 
-// ---- ours -------------------------------------------------------------------------------------
+enum class Layout { Drop, Pile };
 
-struct SoftPile {
-    std::unique_ptr<Scene> scene;
-    int pointMasses = 0;
+// Where the blobs start: the drop scene's one blob at (0, 3), or the pile.
+PileLayout layoutFor(Layout layout, int count) {
+    if (layout == Layout::Pile) return pileLayout(count, kRadius);
+    PileLayout drop;
+    drop.centres = {{0, 3}};
+    return drop;
+}
+
+// ---- pile health, on outlines in world space ----------------------------------------------------
+
+float polygonArea(const std::vector<Vec2>& outline) {
+    double twice = 0;
+    for (size_t i = 0, n = outline.size(); i < n; ++i) {
+        const Vec2 a = outline[i], b = outline[(i + 1) % n];
+        twice += double(a.x) * b.y - double(b.x) * a.y;
+    }
+    return float(std::fabs(twice) * 0.5);
+}
+
+struct Health {
+    int overlapping = 0;      // blobs with a point inside another blob
+    float smallestArea = 1;   // of a blob against its rest area
+    int escaped = 0;          // points outside the container
 };
 
-SoftPile buildSoftPile(int count) {
-    SoftPile pile;
+Health healthOf(const std::vector<std::vector<Vec2>>& outlines, float restArea, const PileLayout& layout) {
+    Health h;
+    for (size_t i = 0; i < outlines.size(); ++i) {
+        h.smallestArea = std::min(h.smallestArea, polygonArea(outlines[i]) / restArea);
+        bool inside = false;
+        for (size_t j = 0; j < outlines.size() && !inside; ++j) {
+            if (i == j) continue;
+            for (Vec2 p : outlines[i])
+                if (WobboShapeTools::Contains(outlines[j], p)) {
+                    inside = true;
+                    break;
+                }
+        }
+        if (inside) ++h.overlapping;
+        if (layout.innerWidth > 0)
+            for (Vec2 p : outlines[i])
+                if (std::fabs(p.x) > layout.innerWidth / 2 || p.y < 0) ++h.escaped;
+    }
+    return h;
+}
+
+void reportHealth(benchmark::State& state, const Health& h) {
+    state.counters["overlapping"] = h.overlapping;
+    state.counters["min_area"] = h.smallestArea;
+    state.counters["escaped"] = h.escaped;
+}
+
+void reportPerPoint(benchmark::State& state, int points) {
+    state.counters["points"] = points;
+    // Seconds per point and frame, shown with their SI prefix.
+    state.counters["per_point"] =
+        benchmark::Counter(double(points), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// ---- ours ---------------------------------------------------------------------------------------
+
+void BM_SoftBody(benchmark::State& state, Layout layoutKind) {
+    log::setEcho(false);
     Time::reset();
     PhysicsWorld2D::setGravity({0, -9.81f});
-    pile.scene = std::make_unique<Scene>("slime pile");
-    std::string error;
-    const auto slimes = addSlimePile(*pile.scene, count, error);
-    if (slimes.empty()) {
-        std::fprintf(stderr, "slime pile: %s\n", error.c_str());
-        return pile;
+    const int count = int(state.range(0));
+    const PileLayout layout = layoutFor(layoutKind, count);
+    Scene scene("soft body bench");
+    if (layoutKind == Layout::Pile)
+        addPileContainer(scene, layout);
+    else
+        addGroundBox(scene, {40, 1}, {0, -0.5f});
+    std::vector<WobboSpringBody*> slimes;
+    int points = 0;
+    for (Vec2 centre : layout.centres) {
+        std::string error;
+        WobboSpringBody* slime = spawnSlime(scene, centre, error);
+        if (!slime) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        slimes.push_back(slime);
+        points += slime->PointMassCount();
     }
-    for (const WobboSpringBody* slime : slimes) pile.pointMasses += slime->PointMassCount();
-    WobboWorld::World(*pile.scene)->sleepCntRequired = 1 << 30;
-    pile.scene->runFrames(kSettleSteps, kStep);
-    return pile;
+    scene.runFrames(kWarmupFrames, kFrame);
+    for (auto _ : state) scene.frame(kFrame);  // one frame holds exactly one fixed step
+
+    std::vector<std::vector<Vec2>> outlines;
+    for (const WobboSpringBody* slime : slimes) {
+        auto& outline = outlines.emplace_back();
+        for (const WobboPointMass& pm : slime->mEdgePointMasses) outline.push_back(pm.mPosition);
+    }
+    const Vec3 scale = slimes.front()->Scale();
+    const float restArea = polygonArea(slimes.front()->Shape().mEdgeVertices) * std::fabs(scale.x * scale.y);
+    reportPerPoint(state, points);
+    reportHealth(state, healthOf(outlines, restArea, layout));
 }
 
-// ---- the Box2D reference ------------------------------------------------------------------------
+// ---- the reference ------------------------------------------------------------------------------
 
-struct RigidPile {
-    std::unique_ptr<b2World> world;
-    int pointMasses = 0;
-};
-
-b2Body* addCircle(b2World& world, b2Vec2 position, float radius) {
+std::vector<b2Body*> addBlob(b2World& world, b2Vec2 centre) {
     b2BodyDef def;
     def.type = b2_dynamicBody;
-    def.position = position;
-    def.allowSleep = false;
-    b2Body* body = world.CreateBody(&def);
-    b2CircleShape shape;
-    shape.m_radius = radius;
-    b2FixtureDef fixture;
-    fixture.shape = &shape;
-    fixture.density = kPointMass / (b2_pi * radius * radius);  // each body weighs one point mass
-    fixture.friction = 0.4f;
-    body->CreateFixture(&fixture);
-    return body;
-}
-
-void joinSoftly(b2World& world, b2Body* a, b2Body* b) {
-    b2DistanceJointDef def;
-    def.Initialize(a, b, a->GetPosition(), b->GetPosition());
-    b2LinearStiffness(def.stiffness, def.damping, kWobbleHertz, kWobbleDamping, a, b);
-    world.CreateJoint(&def);
-}
-
-// A ring of `ringCount` circles around a centre circle; neighbours, next-but-one neighbours and
-// spokes joined, as one would hold a ring's shape without shape matching.
-void addBlob(b2World& world, b2Vec2 centre, int ringCount) {
-    const float spacing = 2 * b2_pi * kBlobRadius / float(ringCount);
-    const float radius = spacing * 0.5f;
-    b2Body* hub = addCircle(world, centre, radius * 2);
-    std::vector<b2Body*> ring;
-    for (int i = 0; i < ringCount; ++i) {
-        const float a = 2 * b2_pi * float(i) / float(ringCount);
-        ring.push_back(addCircle(world, centre + b2Vec2(kBlobRadius * std::cos(a), kBlobRadius * std::sin(a)), radius));
-    }
-    for (int i = 0; i < ringCount; ++i) {
-        joinSoftly(world, ring[size_t(i)], ring[size_t((i + 1) % ringCount)]);
-        joinSoftly(world, ring[size_t(i)], ring[size_t((i + 2) % ringCount)]);
-        joinSoftly(world, ring[size_t(i)], hub);
-    }
-}
-
-void addWall(b2World& world, b2Vec2 centre, b2Vec2 size) {
-    b2BodyDef def;
     def.position = centre;
-    b2Body* body = world.CreateBody(&def);
+    b2Body* hub = world.CreateBody(&def);
+    b2CircleShape hubShape;
+    hubShape.m_radius = 0.4f * kRadius;
+    hub->CreateFixture(&hubShape, 1.f);
+
+    b2CircleShape rimShape;
+    rimShape.m_radius = kRadius * std::sin(b2_pi / kRimBodies);
+    std::vector<b2Body*> rim;
+    for (int i = 0; i < kRimBodies; ++i) {
+        const float a = 2.f * b2_pi * float(i) / kRimBodies;
+        def.position = centre + b2Vec2(kRadius * std::cos(a), kRadius * std::sin(a));
+        b2Body* body = world.CreateBody(&def);
+        body->CreateFixture(&rimShape, 1.f);
+        rim.push_back(body);
+    }
+    const auto join = [&](b2Body* a, b2Body* b, float minFactor, float maxFactor) {
+        b2DistanceJointDef joint;
+        joint.Initialize(a, b, a->GetPosition(), b->GetPosition());
+        b2LinearStiffness(joint.stiffness, joint.damping, 10.f, 0.5f, a, b);
+        joint.minLength = joint.length * minFactor;
+        joint.maxLength = joint.length * maxFactor;
+        world.CreateJoint(&joint);
+    };
+    for (int i = 0; i < kRimBodies; ++i) {
+        join(rim[size_t(i)], rim[size_t((i + 1) % kRimBodies)], 0.f, 1.2f);  // rim stretch limited
+        join(hub, rim[size_t(i)], 0.5f, b2_maxFloat);                        // spokes never under half
+    }
+    return rim;
+}
+
+void addStaticBox(b2World& world, Vec2 centre, Vec2 size) {
+    b2BodyDef def;
+    def.position = {centre.x, centre.y};
     b2PolygonShape shape;
     shape.SetAsBox(size.x / 2, size.y / 2);
-    body->CreateFixture(&shape, 0);
+    world.CreateBody(&def)->CreateFixture(&shape, 0);
 }
 
-RigidPile buildRigidPile(int count, int pointsPerBlob) {
-    RigidPile pile;
-    pile.world = std::make_unique<b2World>(b2Vec2(0, -9.81f));
-    pile.world->SetAllowSleeping(false);
-    b2World& world = *pile.world;
-    // The same box and the same drop positions as addSlimePile.
-    const Vec2 inner = slimePileBoxSize(count);
-    const float t = 1.0f;
-    addWall(world, {0, -t / 2}, {inner.x + 2 * t, t});
-    addWall(world, {0, inner.y + t / 2}, {inner.x + 2 * t, t});
-    addWall(world, {-inner.x / 2 - t / 2, inner.y / 2}, {t, inner.y});
-    addWall(world, {inner.x / 2 + t / 2, inner.y / 2}, {t, inner.y});
-    const int perRow = std::max(1, int(std::ceil(std::sqrt(float(count)))));
-    const float cell = 2 * kBlobRadius + 0.5f;
-    for (int i = 0; i < count; ++i) {
-        const int row = i / perRow, column = i % perRow;
-        const float shift = float(row % 2) * cell * 0.25f;
-        addBlob(world, {-inner.x * 0.5f + cell * (float(column) + 0.5f) + 0.25f - shift * 0.5f,
-                        cell * (float(row) + 0.5f) + 0.25f},
-                pointsPerBlob - 1);
-        pile.pointMasses += pointsPerBlob;
+void BM_Box2DBlob(benchmark::State& state, Layout layoutKind) {
+    const int count = int(state.range(0));
+    const PileLayout layout = layoutFor(layoutKind, count);
+    b2World world(b2Vec2(0, -9.81f));
+    if (layoutKind == Layout::Pile) {
+        // The same container as addPileContainer.
+        const float half = layout.innerWidth / 2;
+        addStaticBox(world, {0, -0.5f}, {layout.innerWidth + 1, 1});
+        addStaticBox(world, {-half - 0.25f, layout.wallHeight / 2}, {0.5f, layout.wallHeight});
+        addStaticBox(world, {half + 0.25f, layout.wallHeight / 2}, {0.5f, layout.wallHeight});
+    } else {
+        addStaticBox(world, {0, -0.5f}, {40, 1});
     }
-    for (int i = 0; i < kSettleSteps; ++i) world.Step(kStep, kVelocityIterations, kPositionIterations);
-    return pile;
-}
+    std::vector<std::vector<b2Body*>> rims;
+    for (Vec2 centre : layout.centres) rims.push_back(addBlob(world, {centre.x, centre.y}));
+    for (int i = 0; i < kWarmupFrames; ++i) world.Step(kFrame, kVelocityIterations, kPositionIterations);
+    for (auto _ : state) world.Step(kFrame, kVelocityIterations, kPositionIterations);
 
-int slimePointMasses() {
-    Scene scene("count");
-    std::string error;
-    WobboSpringBody* slime = addSlime(scene, {}, error);
-    return slime ? slime->PointMassCount() : 25;
-}
-
-void reportPerPointMass(benchmark::State& state, int pointMasses) {
-    state.counters["point_masses"] = pointMasses;
-    // Seconds per step and point mass (shown in the counter's own unit, scaled by the reporter).
-    state.counters["per_point_mass"] =
-        benchmark::Counter(double(pointMasses), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-
-void BM_SoftBodyPile(benchmark::State& state) {
-    SoftPile pile = buildSoftPile(int(state.range(0)));
-    if (!pile.pointMasses) {
-        state.SkipWithError("the slime pile could not be built");
-        return;
+    // A blob's outline: the centres of its rim circles.
+    std::vector<std::vector<Vec2>> outlines;
+    for (const auto& rim : rims) {
+        auto& outline = outlines.emplace_back();
+        for (const b2Body* b : rim) outline.push_back({b->GetPosition().x, b->GetPosition().y});
     }
-    for (auto _ : state) pile.scene->frame(kStep);  // one frame = exactly one fixed step
-    reportPerPointMass(state, pile.pointMasses);
+    const float restArea = 0.5f * kRimBodies * kRadius * kRadius * std::sin(2 * b2_pi / kRimBodies);
+    reportPerPoint(state, count * (kRimBodies + 1));
+    reportHealth(state, healthOf(outlines, restArea, layout));
 }
 
-void BM_Box2DRingPile(benchmark::State& state) {
-    RigidPile pile = buildRigidPile(int(state.range(0)), slimePointMasses());
-    for (auto _ : state) pile.world->Step(kStep, kVelocityIterations, kPositionIterations);
-    reportPerPointMass(state, pile.pointMasses);
+// The timed window is fixed (150 frames after the warm-up): more iterations would time a later,
+// different moment of the scene.
+void registerAll() {
+    const auto add = [](const char* name, void (*fn)(benchmark::State&, Layout), Layout layout,
+                        std::vector<int64_t> counts) {
+        auto* b = benchmark::RegisterBenchmark(name, fn, layout);
+        for (int64_t c : counts) b->Arg(c);
+        b->Iterations(kTimedFrames)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+    };
+    add("drop/ours", BM_SoftBody, Layout::Drop, {1});
+    add("drop/box2d", BM_Box2DBlob, Layout::Drop, {1});
+    add("pile/ours", BM_SoftBody, Layout::Pile, {1, 10, 50, 100});
+    add("pile/box2d", BM_Box2DBlob, Layout::Pile, {1, 10, 50, 100});
 }
 
-// A fixed window, the second second after the drop, so both sides measure the same moment of the
-// pile (it keeps settling; more iterations would measure a different pile).
-constexpr int kMeasuredSteps = 50;
-BENCHMARK(BM_SoftBodyPile)->Arg(1)->Arg(10)->Arg(50)->Arg(100)->Iterations(kMeasuredSteps)->Repetitions(3)
-    ->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Box2DRingPile)->Arg(1)->Arg(10)->Arg(50)->Arg(100)->Iterations(kMeasuredSteps)->Repetitions(3)
-    ->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
-
-// Keeps each run's time per step (microseconds) for the summary.
+// Keeps each family's median time per frame (microseconds) for the summary.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, std::map<int, double>> perStep;  // family -> count -> us per step
+    std::map<std::string, std::map<int, double>> perFrame;  // "pile/ours" -> count -> us
 
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            // The median of the repetitions.
             if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median" || run.error_occurred) continue;
             const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            perStep[run.run_name.function_name][std::stoi(run.run_name.args)] = seconds * 1e6;
+            perFrame[run.run_name.function_name][std::stoi(run.run_name.args)] = seconds * 1e6;
         }
     }
 
     void printSummary() const {
-        const auto ours = perStep.find("BM_SoftBodyPile");
-        const auto reference = perStep.find("BM_Box2DRingPile");
-        if (ours == perStep.end() || reference == perStep.end()) return;
-        std::printf("\nslimes  ours us/step  box2d rings us/step  box2d/ours\n");
-        for (const auto& [count, us] : ours->second) {
-            const auto ref = reference->second.find(count);
-            if (ref == reference->second.end()) continue;
-            std::printf("%6d  %12.1f  %19.1f  %10.2f\n", count, us, ref->second, ref->second / us);
+        std::printf("\nscene  blobs  ours us/frame  box2d blob us/frame  box2d/ours\n");
+        for (const char* scene : {"drop", "pile"}) {
+            const auto ours = perFrame.find(std::string(scene) + "/ours");
+            const auto reference = perFrame.find(std::string(scene) + "/box2d");
+            if (ours == perFrame.end() || reference == perFrame.end()) continue;
+            for (const auto& [count, us] : ours->second) {
+                const auto ref = reference->second.find(count);
+                if (ref == reference->second.end()) continue;
+                std::printf("%-5s  %5d  %13.1f  %19.1f  %10.2f\n", scene, count, us, ref->second, ref->second / us);
+            }
+            const auto growth = [](const std::map<int, double>& times) {
+                const auto a = times.find(10), b = times.find(100);
+                return a != times.end() && b != times.end() && a->second > 0 ? b->second / a->second : 0.0;
+            };
+            if (growth(ours->second) > 0)
+                std::printf("%s growth 10 -> 100 blobs: ours x%.1f, box2d blob x%.1f (square of the count: x100)\n",
+                            scene, growth(ours->second), growth(reference->second));
         }
-        const auto growth = [](const std::map<int, double>& times) {
-            const auto a = times.find(10), b = times.find(100);
-            return a != times.end() && b != times.end() && a->second > 0 ? b->second / a->second : 0.0;
-        };
-        std::printf("growth 10 -> 100 slimes: ours x%.1f, box2d rings x%.1f (square of the count: x100)\n",
-                    growth(ours->second), growth(reference->second));
     }
 };
 
@@ -228,6 +272,7 @@ public:
 
 int main(int argc, char** argv) {
     slime::log::setEcho(false);
+    slime::registerAll();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     slime::SummaryReporter reporter;

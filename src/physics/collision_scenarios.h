@@ -20,22 +20,25 @@ BoxCollider& addGroundBox(Scene& scene, Vec2 size, Vec2 position, float rotation
                           std::shared_ptr<PhysicsMaterial> material = nullptr, bool landing = true,
                           const std::string& name = "ground");
 
-// A slime at `position`: the game's slime template ("slime") when it exists; before it does, a body
-// built in code the way the template describes it (a ring of 20 point masses of radius 1 with a
-// centre and four inner vertices, springs and shape matching, tagged "Player"). nullptr with a
-// message in `error` when the template exists but cannot be used.
+// A copy of the game's slime template at `position` (spawnSlime); nullptr with a message in `error`.
 WobboSpringBody* addSlime(Scene& scene, Vec2 position, std::string& error);
 
-// The slime built in code (see addSlime); `name` names its object.
-WobboSpringBody& addCodeSlime(Scene& scene, Vec2 position, const std::string& name = "slime");
+// The benchmark pile: `count` blobs of radius `radius` in columns = ceil(sqrt(count)) columns and
+// rows = ceil(count / columns) rows. Row r (from 0) has its centre at y = 2.5 R + 2.5 R r; columns
+// are 2.3 R apart, each row centred, odd rows shifted by +0.575 R and even rows by -0.575 R. The
+// container is a static floor with its top at y = 0 and two walls 0.5 thick, inner width
+// (columns + 0.5) 2.3 R, wall height (6.5 + 2.5 rows) R.
+struct PileLayout {
+    int32_t columns = 0, rows = 0;
+    float innerWidth = 0, wallHeight = 0;
+    std::vector<Vec2> centres;  // one per blob, row by row
+};
+PileLayout pileLayout(int32_t count, float radius = 1.0f);
 
-// A walled box: floor, two walls and a lid, inner size `inner` centred at `centre`, walls 1 thick.
-void addWalledBox(Scene& scene, Vec2 inner, Vec2 centre = {});
+// The pile's floor and walls (static boxes, the floor tagged "ground" as a landing).
+void addPileContainer(Scene& scene, const PileLayout& layout);
 
-// A pile of `count` slimes dropped in rows into a walled box wide enough for a row of
-// ceil(sqrt(count)) slimes side by side. Returns the slimes; empty with a message on failure.
+// A pile of `count` slimes (copies of the template, see spawnSlime) in its container. Returns the slimes; empty with a message on failure.
 std::vector<WobboSpringBody*> addSlimePile(Scene& scene, int32_t count, std::string& error);
-// Inner size of the box addSlimePile builds for `count` slimes.
-Vec2 slimePileBoxSize(int32_t count);
 
 }  // namespace slime

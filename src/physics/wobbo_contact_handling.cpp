@@ -71,6 +71,19 @@ bool movesEnoughToWake(const RigidBody2D& rb, const WobboWorld& world) {
                                 std::fabs(rb.angularVelocity()) > world.wakeAngularVelocity);
 }
 
+// Adds a collision to a body's list of this step. A sleeping body's list is not emptied by the
+// world step, yet it keeps meeting what it lies on (or what touches it): there only the newest
+// collision per other collider is kept, so the list stays bounded.
+void appendCollision(WobboBody& body, const std::shared_ptr<WobboCollision>& collision, const Collider& other) {
+    if (!body.IsAwake()) {
+        const Collider* own = body.polyCollider.get();
+        std::erase_if(body.collisions, [&](const std::shared_ptr<WobboCollision>& kept) {
+            return kept && kept->GetOtherCollider(own) == &other;
+        });
+    }
+    body.collisions.push_back(collision);
+}
+
 }  // namespace
 
 void WobboBody::triggered(Collider& coll) {
@@ -164,16 +177,9 @@ void WobboBody::triggered(Collider& coll) {
 
     // ---- the collision record and its events ----
     auto collision = std::make_shared<WobboCollision>(std::move(contacts));
-    if (!IsAwake()) {
-        // A sleeping body is not emptied by the world step, yet keeps meeting the ground it lies
-        // on: keep only the newest collision per collider so its list stays bounded.
-        std::erase_if(collisions, [&](const std::shared_ptr<WobboCollision>& kept) {
-            return kept && kept->GetOtherCollider(ownCollider) == &coll;
-        });
-    }
-    collisions.push_back(collision);
+    appendCollision(*this, collision, coll);
     if (WobboBody* otherBody = collision->GetOtherBody(this)) {
-        otherBody->collisions.push_back(collision);
+        appendCollision(*otherBody, collision, *ownCollider);
         otherBody->OnWobboCollision(*collision);
     }
     OnWobboCollision(*collision);

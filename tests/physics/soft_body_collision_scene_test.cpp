@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "physics/collision_scenarios.h"
+#include "physics/soft_body_scenarios.h"
 #include "physics/soft_body_fixture.h"
 #include "physics/t_velocity.h"
 #include "physics/wobbo_shape_tools.h"
@@ -18,18 +20,21 @@ namespace {
 
 class SlimeSceneTest : public SoftBodyTest {
 protected:
+    // A copy of the slime template; a template that cannot be used ends the test.
     WobboSpringBody& slime(Vec2 position) {
         std::string error;
-        WobboSpringBody* body = addSlime(*scene, position, error);
-        if (!body) {
-            ADD_FAILURE() << error;
-            return addCodeSlime(*scene, position);
-        }
+        WobboSpringBody* body = spawnSlime(*scene, position, error);
+        if (!body) throw std::runtime_error("the slime template: " + error);
         return *body;
     }
     static float lowestY(const WobboBody& body) {
         float y = INFINITY;
         for (const WobboPointMass& pm : body.mEdgePointMasses) y = std::min(y, pm.mPosition.y);
+        return y;
+    }
+    static float highestY(const WobboBody& body) {
+        float y = -INFINITY;
+        for (const WobboPointMass& pm : body.mEdgePointMasses) y = std::max(y, pm.mPosition.y);
         return y;
     }
     // Held upright (it slides and squashes instead of rolling) with a clinging material: what a
@@ -38,11 +43,6 @@ protected:
         if (auto* rb = body.getComponent<RigidBody2D>()) rb->setFixedAngle(true);
         if (body.polyCollider && !body.polyCollider->sharedMaterial())
             body.polyCollider->setSharedMaterial(std::make_shared<PhysicsMaterial>(PhysicsMaterial{1.0f, 0.0f}));
-    }
-    static float highestY(const WobboBody& body) {
-        float y = -INFINITY;
-        for (const WobboPointMass& pm : body.mEdgePointMasses) y = std::max(y, pm.mPosition.y);
-        return y;
     }
 };
 

@@ -192,6 +192,16 @@ TEST_F(TriggerProcessingTest, SleepingBodyOnGroundKeepsOneCollisionPerCollider) 
     EXPECT_FALSE(a.IsAwake());
     EXPECT_EQ(landings.size(), 20u);
     EXPECT_EQ(a.collisions.size(), 1u);
+
+    // A body resting on a sleeping one adds to the sleeper's list each step (nothing wakes the
+    // sleeper here: the wake thresholds are out of reach).
+    world().wakeVelocity = world().wakeAngularVelocity = 1e9f;
+    auto& top = square("top", {0.3f, 0.947f}, "Untagged", true);
+    steps(20);
+    EXPECT_FALSE(a.IsAwake());
+    EXPECT_TRUE(top.IsAwake());
+    EXPECT_FALSE(top.collisions.empty());
+    EXPECT_EQ(a.collisions.size(), 2u) << "one for the ground, one for the body on top";
 }
 
 TEST_F(TriggerProcessingTest, GroundTriggerAreaIsNotASurface) {
@@ -220,6 +230,22 @@ TEST_F(TriggerProcessingTest, SolidTouchObjectHearsEveryStepWithContacts) {
     square("stone", {0, -0.005f}, "Untagged", true);
     steps(3);
     EXPECT_EQ(quiet.enters + quiet.stays + quiet.exits, 0);
+}
+
+// A trigger touch object (a coin, a force zone) hears only the host: enter, stays, exit.
+TEST_F(TriggerProcessingTest, TriggerTouchObjectHearsOnlyTheHost) {
+    BoxCollider& zone = box("zone", {2, 2}, {0.5f, 0.5f});
+    zone.setTrigger(true);
+    auto& counter = zone.gameObject().addComponent<CountingTouchObject>();
+    auto& s = square("slime", {0, 0}, "Player");
+    steps(3);
+    EXPECT_EQ(counter.enters, 1);
+    EXPECT_EQ(counter.stays, 2);
+    EXPECT_TRUE(s.collisions.empty());
+    s.SetPositionAngleAll({0, 10}, 0, true, true);
+    s.UpdateCollider();
+    steps(1);
+    EXPECT_EQ(counter.exits, 1);
 }
 
 // A sleeping body wakes for a fast rigid body, not for a slow one; a moving body wakes a sleeping

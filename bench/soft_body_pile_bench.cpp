@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "physics/collision_scenarios.h"
+#include "box2d_blob.h"
 #include "physics/soft_body_scenarios.h"
 #include "physics/wobbo_shape_tools.h"
 #include "platform/core/log.h"
@@ -41,7 +42,6 @@ constexpr int kWarmupFrames = 100;  // 2 s
 constexpr int kTimedFrames = 150;
 constexpr int kVelocityIterations = 8, kPositionIterations = 3;
 constexpr float kRadius = 1.0f;
-constexpr int kRimBodies = 24;
 
 enum class Layout { Drop, Pile };
 
@@ -145,39 +145,6 @@ void BM_SoftBody(benchmark::State& state, Layout layoutKind) {
 
 // ---- the reference ------------------------------------------------------------------------------
 
-std::vector<b2Body*> addBlob(b2World& world, b2Vec2 centre) {
-    b2BodyDef def;
-    def.type = b2_dynamicBody;
-    def.position = centre;
-    b2Body* hub = world.CreateBody(&def);
-    b2CircleShape hubShape;
-    hubShape.m_radius = 0.4f * kRadius;
-    hub->CreateFixture(&hubShape, 1.f);
-
-    b2CircleShape rimShape;
-    rimShape.m_radius = kRadius * std::sin(b2_pi / kRimBodies);
-    std::vector<b2Body*> rim;
-    for (int i = 0; i < kRimBodies; ++i) {
-        const float a = 2.f * b2_pi * float(i) / kRimBodies;
-        def.position = centre + b2Vec2(kRadius * std::cos(a), kRadius * std::sin(a));
-        b2Body* body = world.CreateBody(&def);
-        body->CreateFixture(&rimShape, 1.f);
-        rim.push_back(body);
-    }
-    const auto join = [&](b2Body* a, b2Body* b, float minFactor, float maxFactor) {
-        b2DistanceJointDef joint;
-        joint.Initialize(a, b, a->GetPosition(), b->GetPosition());
-        b2LinearStiffness(joint.stiffness, joint.damping, 10.f, 0.5f, a, b);
-        joint.minLength = joint.length * minFactor;
-        joint.maxLength = joint.length * maxFactor;
-        world.CreateJoint(&joint);
-    };
-    for (int i = 0; i < kRimBodies; ++i) {
-        join(rim[size_t(i)], rim[size_t((i + 1) % kRimBodies)], 0.f, 1.2f);  // rim stretch limited
-        join(hub, rim[size_t(i)], 0.5f, b2_maxFloat);                        // spokes never under half
-    }
-    return rim;
-}
 
 void addStaticBox(b2World& world, Vec2 centre, Vec2 size) {
     b2BodyDef def;
@@ -201,7 +168,7 @@ void BM_Box2DBlob(benchmark::State& state, Layout layoutKind) {
         addStaticBox(world, {0, -0.5f}, {40, 1});
     }
     std::vector<std::vector<b2Body*>> rims;
-    for (Vec2 centre : layout.centres) rims.push_back(addBlob(world, {centre.x, centre.y}));
+    for (Vec2 centre : layout.centres) rims.push_back(bench::addBox2dBlob(world, {centre.x, centre.y}));
     for (int i = 0; i < kWarmupFrames; ++i) world.Step(kFrame, kVelocityIterations, kPositionIterations);
     for (auto _ : state) world.Step(kFrame, kVelocityIterations, kPositionIterations);
 
@@ -211,8 +178,8 @@ void BM_Box2DBlob(benchmark::State& state, Layout layoutKind) {
         auto& outline = outlines.emplace_back();
         for (const b2Body* b : rim) outline.push_back({b->GetPosition().x, b->GetPosition().y});
     }
-    const float restArea = 0.5f * kRimBodies * kRadius * kRadius * std::sin(2 * b2_pi / kRimBodies);
-    reportPerPoint(state, count * (kRimBodies + 1));
+    const float restArea = 0.5f * bench::kRimBodies * kRadius * kRadius * std::sin(2 * b2_pi / bench::kRimBodies);
+    reportPerPoint(state, count * (bench::kRimBodies + 1));
     reportHealth(state, healthOf(outlines, restArea, layout));
 }
 

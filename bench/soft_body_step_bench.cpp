@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "box2d_blob.h"
 #include "physics/soft_body_scenarios.h"
 #include "physics/wobbo_world.h"
 #include "platform/core/log.h"
@@ -99,41 +100,7 @@ BENCHMARK(BM_SoftBodyStep)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosec
 
 // ---- reference: the rigid-body blob ------------------------------------------------------------
 
-constexpr int32_t kRimBodies = 24;
-constexpr float kBlobRadius = 1.f;
 
-void addBlob(b2World& world, b2Vec2 centre) {
-    b2BodyDef def;
-    def.type = b2_dynamicBody;
-    def.position = centre;
-    b2Body* hub = world.CreateBody(&def);
-    b2CircleShape hubShape;
-    hubShape.m_radius = 0.4f * kBlobRadius;
-    hub->CreateFixture(&hubShape, 1.f);
-
-    b2CircleShape rimShape;
-    rimShape.m_radius = kBlobRadius * std::sin(b2_pi / kRimBodies);
-    std::vector<b2Body*> rim;
-    for (int32_t i = 0; i < kRimBodies; ++i) {
-        const float a = 2.f * b2_pi * float(i) / kRimBodies;
-        def.position = centre + b2Vec2(kBlobRadius * std::cos(a), kBlobRadius * std::sin(a));
-        b2Body* body = world.CreateBody(&def);
-        body->CreateFixture(&rimShape, 1.f);
-        rim.push_back(body);
-    }
-    const auto join = [&](b2Body* a, b2Body* b, float minFactor, float maxFactor) {
-        b2DistanceJointDef joint;
-        joint.Initialize(a, b, a->GetPosition(), b->GetPosition());
-        b2LinearStiffness(joint.stiffness, joint.damping, 10.f, 0.5f, a, b);
-        joint.minLength = joint.length * minFactor;
-        joint.maxLength = joint.length * maxFactor;
-        world.CreateJoint(&joint);
-    };
-    for (int32_t i = 0; i < kRimBodies; ++i) {
-        join(rim[size_t(i)], rim[size_t((i + 1) % kRimBodies)], 0.f, 1.2f);  // rim stretch limited
-        join(hub, rim[size_t(i)], 0.5f, b2_maxFloat);                        // spokes never under half
-    }
-}
 
 void BM_RigidBlobReferenceStep(benchmark::State& state) {
     const int32_t count = int32_t(state.range(0));
@@ -142,7 +109,7 @@ void BM_RigidBlobReferenceStep(benchmark::State& state) {
         auto world = std::make_unique<b2World>(b2Vec2(0, -9.81f));
         for (int32_t i = 0; i < count; ++i) {
             const Vec2 p = gridPosition(i, columns);
-            addBlob(*world, {p.x, p.y});
+            bench::addBox2dBlob(*world, {p.x, p.y});
         }
         return world;
     };
@@ -159,7 +126,7 @@ void BM_RigidBlobReferenceStep(benchmark::State& state) {
         }
     }
     const double steps = double(state.iterations());
-    state.counters["bodies"] = double(count * (kRimBodies + 1));
+    state.counters["bodies"] = double(count * (bench::kRimBodies + 1));
     state.counters["per blob step"] =
         benchmark::Counter(steps * double(count), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }

@@ -23,7 +23,7 @@ enum Kind { kPosition = 1, kAnchoredPosition, kRotation, kScale, kActive, kField
 
 // Writes up to four numbers into the field of that name, whatever its type (number, bool, vector,
 // colour); with write == false it only reports whether such a field exists.
-class FieldWriter final : public Describer {
+class FieldWriter final : public PassiveDescriber {
 public:
     FieldWriter(const std::string& name, const float* v, int n, bool write, bool colourOnly = false)
         : name_(name), v_(v), n_(n), write_(write), colourOnly_(colourOnly) {}
@@ -50,26 +50,9 @@ public:
     void field(const char* n, Color& f) override {
         if (match(n, true)) f = {v_[0], n_ > 1 ? v_[1] : f.g, n_ > 2 ? v_[2] : f.b, n_ > 3 ? v_[3] : f.a};
     }
-    void field(const char*, std::string&) override {}
-    void field(const char*, std::vector<bool>&) override {}
-    void field(const char*, std::vector<int>&) override {}
-    void field(const char*, std::vector<float>&) override {}
-    void field(const char*, std::vector<std::string>&) override {}
-    void field(const char*, std::vector<Vec2>&) override {}
-    void field(const char*, std::vector<Vec3>&) override {}
-    void field(const char*, std::vector<Color>&) override {}
-    void field(const char*, EventListBase&) override {}
-    void field(const char*, AssetRefBase&) override {}
-    void refField(const char*, const RefSlot&) override {}
-    void refListField(const char*, size_t&, const std::function<RefSlot(size_t)>&) override {}
-    bool beginObject(const char*) override { return false; }
-    void endObject() override {}
-    // Lists keep their size (a describer that returned 0 here would empty them); fields inside
-    // list elements are not the component's own and never match.
-    size_t beginList(const char*, size_t currentSize) override { return currentSize; }
+    // Fields inside list elements are not the component's own and never match.
     void beginElement(size_t) override { ++depth_; }
     void endElement() override { --depth_; }
-    void endList() override {}
 
 private:
     bool match(const char* n, bool isColour) {

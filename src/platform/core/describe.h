@@ -152,6 +152,39 @@ public:
     static RefSlot makeSlot(Ref<T>& r);
 };
 
+// A describer that reads and writes nothing: lists and refs keep their sizes, nested records are
+// skipped. Visitors that look for one thing (a method, a field by name) override only what they need.
+class PassiveDescriber : public Describer {
+public:
+    void field(const char*, bool&) override {}
+    void field(const char*, int&) override {}
+    void field(const char*, float&) override {}
+    void field(const char*, double&) override {}
+    void field(const char*, std::string&) override {}
+    void field(const char*, Vec2&) override {}
+    void field(const char*, Vec3&) override {}
+    void field(const char*, Color&) override {}
+    void field(const char*, std::vector<bool>&) override {}
+    void field(const char*, std::vector<int>&) override {}
+    void field(const char*, std::vector<float>&) override {}
+    void field(const char*, std::vector<std::string>&) override {}
+    void field(const char*, std::vector<Vec2>&) override {}
+    void field(const char*, std::vector<Vec3>&) override {}
+    void field(const char*, std::vector<Color>&) override {}
+    void field(const char*, EventListBase&) override {}
+    void field(const char*, AssetRefBase&) override {}
+    void refField(const char*, const RefSlot&) override {}
+    void refListField(const char*, size_t&, const std::function<RefSlot(size_t)>&) override {}
+    bool beginObject(const char*) override { return false; }
+    void endObject() override {}
+    // The describer resizes a list to what this returns: keep it.
+    size_t beginList(const char*, size_t currentSize) override { return currentSize; }
+    void beginElement(size_t) override {}
+    void endElement() override {}
+    void endList() override {}
+    using Describer::field;
+};
+
 }  // namespace slime
 
 #include "platform/core/scene_object.h"

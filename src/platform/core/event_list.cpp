@@ -7,37 +7,11 @@
 namespace slime {
 namespace {
 // Collects the callable methods of a component; ignores its fields.
-class MethodFinder final : public Describer {
+class MethodFinder final : public PassiveDescriber {
 public:
     explicit MethodFinder(std::string_view name) : name_(name) {}
     const MethodSlot* found() const { return found_ ? &slot_ : nullptr; }
 
-    void field(const char*, bool&) override {}
-    void field(const char*, int&) override {}
-    void field(const char*, float&) override {}
-    void field(const char*, double&) override {}
-    void field(const char*, std::string&) override {}
-    void field(const char*, Vec2&) override {}
-    void field(const char*, Vec3&) override {}
-    void field(const char*, Color&) override {}
-    void field(const char*, std::vector<bool>&) override {}
-    void field(const char*, std::vector<int>&) override {}
-    void field(const char*, std::vector<float>&) override {}
-    void field(const char*, std::vector<std::string>&) override {}
-    void field(const char*, std::vector<Vec2>&) override {}
-    void field(const char*, std::vector<Vec3>&) override {}
-    void field(const char*, std::vector<Color>&) override {}
-    void field(const char*, EventListBase&) override {}
-    void field(const char*, AssetRefBase&) override {}
-    void refField(const char*, const RefSlot&) override {}
-    void refListField(const char*, size_t&, const std::function<RefSlot(size_t)>&) override {}
-    bool beginObject(const char*) override { return false; }
-    void endObject() override {}
-    // Lists of records keep their size: the describer resizes them to what this returns.
-    size_t beginList(const char*, size_t currentSize) override { return currentSize; }
-    void beginElement(size_t) override {}
-    void endElement() override {}
-    void endList() override {}
     void methodSlot(const MethodSlot& m) override {
         if (!found_ && name_ == m.name) {
             slot_ = m;

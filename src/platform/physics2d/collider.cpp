@@ -52,18 +52,22 @@ WorldShape Collider::worldShape(std::vector<Vec2>& storage) const {
     if (kind() == Kind::Circle) {
         auto* circle = static_cast<const CircleCollider*>(this);
         storage.clear();
-        return WorldShape::circle(circle->worldCenter(), circle->worldRadius());
+        float r = circle->worldRadius();
+        if (!(r > 0)) return {};  // a dot (zero radius or scale) is gone, as a block scaled away should be
+        return WorldShape::circle(circle->worldCenter(), r);
     }
     localOutline(storage);
     Affine2D m = transform().localToWorld();
     for (Vec2& p : storage) p = Vec2(m.apply(p));
+    // Likewise an outline without area: a zero-size box, a collinear outline, a zero scale.
+    if (pointsAreFlat(storage.data(), int(storage.size()))) return {};
     return WorldShape::polygon(storage.data(), int(storage.size()));
 }
 
 std::vector<Vec2> Collider::worldPoints() const {
     std::vector<Vec2> pts;
-    WorldShape s = worldShape(pts);
-    if (s.type == WorldShape::Type::Circle) pts.assign(1, s.center);
+    if (kind() == Kind::Circle) return {static_cast<const CircleCollider*>(this)->worldCenter()};
+    worldShape(pts);
     return pts;
 }
 
@@ -71,9 +75,12 @@ Bounds Collider::bounds() const {
     std::vector<Vec2> pts;
     WorldShape s = worldShape(pts);
     if (s.type != WorldShape::Type::None) return s.bounds;
-    if (!pts.empty()) return boundsOfPoints(pts.data(), int(pts.size()));
-    Vec2 at(transform().position());
-    return {at, at};
+    // No shape: one or two points still have a box; broken numbers leave a box that meets nothing.
+    bool finite = std::all_of(pts.begin(), pts.end(), [](Vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); });
+    if (!pts.empty() && finite) return boundsOfPoints(pts.data(), int(pts.size()));
+    Vec2 at = kind() == Kind::Circle ? static_cast<const CircleCollider*>(this)->worldCenter() : Vec2(transform().position());
+    if (std::isfinite(at.x) && std::isfinite(at.y)) return {at, at};
+    return {{NAN, NAN}, {NAN, NAN}};
 }
 
 bool Collider::overlapPoint(Vec2 worldPoint) const {

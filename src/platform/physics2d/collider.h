@@ -34,7 +34,8 @@ public:
     Vec2 offset() const { return offset_; }
     void setOffset(Vec2 o);
 
-    // World-space bounding box of the shape as it is now.
+    // World-space bounding box of the shape as it is now. Without a shape (too few points, broken
+    // numbers): the box of the finite points, else an empty box at the transform, else NaN (meets nothing).
     Bounds bounds() const;
     // True when the world point lies inside the shape (edges included).
     bool overlapPoint(Vec2 worldPoint) const;
@@ -49,7 +50,9 @@ public:
     // (+w/2, +h/2), (+w/2, -h/2), (-w/2, -h/2), (-w/2, +h/2).
     std::vector<Vec2> worldPoints() const;
     // The shape as it is now, for the exact overlap tests; polygon points are written to storage
-    // (which must outlive the returned view). A polygon of fewer than 3 points has no shape.
+    // (which must outlive the returned view). No shape (it overlaps nothing) for fewer than 3
+    // points, an outline without area (zero-size box, collinear points, zero scale), a circle of
+    // radius 0 or less, or non-finite numbers.
     WorldShape worldShape(std::vector<Vec2>& storage) const;
     // Outline in the object's local space, offset applied (polygon points or box corners); a circle
     // gives none.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/core/log.h"
 #include "platform/physics2d/collider.h"
@@ -40,6 +41,13 @@ bool chainPendingDestroy(const SceneObject& o) {
 
 bool receives(const Component& c) { return c.isActiveAndEnabled() && !chainPendingDestroy(c.gameObject()); }
 
+// The transform's world pose for Box2D; false when it is not finite (Box2D must never see that).
+bool finitePose(const Transform& t, b2Vec2& p, float& angle) {
+    p = toB2(Vec2(t.position()));
+    angle = t.rotation() * kDeg2Rad;
+    return p.IsValid() && std::isfinite(angle);
+}
+
 }  // namespace
 
 // ---- the world's tables -------------------------------------------------------------------------
@@ -59,6 +67,7 @@ struct PhysicsWorld2D::Impl {
         bool built = false;
         Collider::Kind kind = Collider::Kind::Box;
         bool trigger = false, live = false;
+        bool sane = true;  // the transform's pose was finite (static colliders)
         Vec2 offset{}, size{}, scale{};
         float radius = 0, friction = 0, bounciness = 0;
         std::vector<Vec2> points;
@@ -216,8 +225,14 @@ struct PhysicsWorld2D::Impl {
         Transform& t = rb.transform();
         b2BodyDef def;
         def.type = b2_dynamicBody;
-        def.position = toB2(Vec2(t.position()));
-        def.angle = t.rotation() * kDeg2Rad;
+        if (!finitePose(t, def.position, def.angle)) {
+            // Nowhere sane to start from: the body waits, switched off, until it is moved somewhere finite.
+            def.position = {0, 0};
+            def.angle = 0;
+            rb.poseBroken_ = true;
+            log::warning("rigid body on '" + rb.gameObject().path() +
+                         "': transform is not finite; the body takes part in nothing until it is moved somewhere finite");
+        }
         e.body = world.CreateBody(&def);
         e.pushedVersion = t.worldVersion();
         e.pulledPosition = def.position;
@@ -262,8 +277,13 @@ struct PhysicsWorld2D::Impl {
 
     // ---- before the step: scripts' changes go to Box2D -----------------------------------
 
+    // Bit for bit, so a NaN in broken data compares equal to itself and is not rebuilt every step.
+    template <class T>
+    static bool same(const T& a, const T& b) {
+        return std::memcmp(&a, &b, sizeof(T)) == 0;
+    }
     static bool sameFloats(const std::vector<Vec2>& a, const std::vector<Vec2>& b) {
-        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+        return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Vec2)) == 0);
     }
 
     // Wakes dynamic bodies around a static shape that moved or changed, so nothing sleeps in the
@@ -291,15 +311,17 @@ struct PhysicsWorld2D::Impl {
         auto toBody = [&](Vec2 local) { return mathf::rotate(m.applyVector(local), -rot); };
         b2FixtureDef def;
         def.density = 1;
-        def.friction = e.friction;
-        def.restitution = e.bounciness;
+        // Materials made by scripts skip the file checks: keep Box2D's mixing rules in range.
+        def.friction = std::isfinite(e.friction) ? std::max(e.friction, 0.f) : PhysicsMaterial::defaultMaterial()->friction;
+        def.restitution = std::isfinite(e.bounciness) ? std::clamp(e.bounciness, 0.f, 1.f) : 0.f;
         def.userData.pointer = uintptr_t(e.collider->physicsSlot_ + 1);
         if (e.kind == Collider::Kind::Circle) {
             float r = static_cast<CircleCollider&>(c).worldRadius();
-            if (!(r > b2_linearSlop)) return;
             b2CircleShape shape;
             shape.m_p = toB2(toBody(e.offset));
             shape.m_radius = r;
+            // Box2D cannot take a dot, an endless circle or one centred nowhere.
+            if (!(r > b2_linearSlop) || !std::isfinite(r) || !shape.m_p.IsValid()) return;
             def.shape = &shape;
             e.fixtures.push_back(target->CreateFixture(&def));
             return;
@@ -329,8 +351,10 @@ struct PhysicsWorld2D::Impl {
             const Transform& t = e.collider->transform();
             b2BodyDef def;
             def.type = b2_staticBody;
-            def.position = toB2(Vec2(t.position()));
-            def.angle = t.rotation() * kDeg2Rad;
+            if (!finitePose(t, def.position, def.angle)) {
+                def.position = {0, 0};  // no fixtures go on it until the pose is sane (syncColliders)
+                def.angle = 0;
+            }
             e.staticBody = world.CreateBody(&def);
             e.pushedVersion = t.worldVersion();
         }
@@ -341,22 +365,39 @@ struct PhysicsWorld2D::Impl {
         for (BodyEntry& e : bodies) {
             if (!e.rb) continue;
             RigidBody2D& rb = *e.rb;
-            rb.syncSettings();
             Transform& t = rb.transform();
             uint64_t version = t.worldVersion();
             if (version != e.pushedVersion) {
-                b2Vec2 p = toB2(Vec2(t.position()));
-                float a = t.rotation() * kDeg2Rad;
-                if (!p.IsValid() || !std::isfinite(a)) {
-                    log::warning("rigid body on '" + rb.gameObject().path() + "': transform is not finite; pose ignored");
-                    e.pushedVersion = version;
-                    continue;
+                b2Vec2 p;
+                float a;
+                if (!finitePose(t, p, a) && !rb.poseBroken_) {
+                    // A script wrote a broken pose: keep the body where it was and say so.
+                    log::warning("rigid body on '" + rb.gameObject().path() +
+                                 "': transform is not finite; the body stays at its last pose");
+                    b2Vec2 at = e.body->GetPosition();
+                    float z = t.position().z;
+                    t.setPosition({at.x, at.y, std::isfinite(z) ? z : 0.f});
+                    t.setRotation(e.body->GetAngle() * kRad2Deg);
+                    if (!finitePose(t, p, a)) {  // a parent's pose is broken: nothing to keep
+                        rb.poseBroken_ = true;
+                        log::warning("rigid body on '" + rb.gameObject().path() +
+                                     "': the body takes part in nothing until it is moved somewhere finite");
+                    }
+                    version = t.worldVersion();
                 }
-                e.body->SetTransform(p, a);
-                if (e.body->GetType() != b2_staticBody) e.body->SetAwake(true);
+                if (finitePose(t, p, a)) {
+                    rb.poseBroken_ = false;
+                    e.body->SetTransform(p, a);
+                    if (e.body->GetType() != b2_staticBody) e.body->SetAwake(true);
+                    e.pulledPosition = p;
+                    e.pulledAngle = a;
+                }
                 e.pushedVersion = version;
-                e.pulledPosition = p;
-                e.pulledAngle = a;
+            }
+            rb.syncSettings();  // after the pose: a broken one switches the body off
+            if (rb.poseBroken_) {
+                rb.movePending_ = rb.rotatePending_ = false;
+                continue;
             }
             e.restoreLinear = e.restoreAngular = false;
             bool canMove = e.body->GetType() != b2_staticBody && e.body->IsEnabled() && dt > 0;
@@ -394,24 +435,34 @@ struct PhysicsWorld2D::Impl {
             Vec2 scale{s3.x, s3.y};
             const PhysicsMaterial& mat = c.material();
             b2Body* target = rb ? static_cast<b2Body*>(rb->body_) : nullptr;
+            b2Vec2 p;
+            float a;
+            bool sane = rb || finitePose(c.transform(), p, a);  // a body's pose is checked in syncBodies
 
-            bool same = e.built && e.kind == c.kind() && e.trigger == c.isTrigger() && e.live == live &&
-                        e.offset == c.offset() && e.scale == scale && e.friction == mat.friction &&
-                        e.bounciness == mat.bounciness && (rb ? e.builtOn == target : e.builtOn == e.staticBody);
-            if (same) {
+            bool unchanged = e.built && e.kind == c.kind() && e.trigger == c.isTrigger() && e.live == live &&
+                             e.sane == sane && same(e.offset, c.offset()) && same(e.scale, scale) &&
+                             same(e.friction, mat.friction) && same(e.bounciness, mat.bounciness) &&
+                             (rb ? e.builtOn == target : e.builtOn == e.staticBody);
+            if (unchanged) {
                 switch (c.kind()) {
-                    case Collider::Kind::Polygon: same = sameFloats(e.points, static_cast<PolygonCollider&>(c).points()); break;
-                    case Collider::Kind::Box: same = e.size == static_cast<BoxCollider&>(c).size(); break;
-                    case Collider::Kind::Circle: same = e.radius == static_cast<CircleCollider&>(c).radius(); break;
+                    case Collider::Kind::Polygon:
+                        unchanged = sameFloats(e.points, static_cast<PolygonCollider&>(c).points());
+                        break;
+                    case Collider::Kind::Box: unchanged = same(e.size, static_cast<BoxCollider&>(c).size()); break;
+                    case Collider::Kind::Circle: unchanged = same(e.radius, static_cast<CircleCollider&>(c).radius()); break;
                 }
             }
-            if (!same) {
+            if (!unchanged) {
                 bool hadFixtures = !e.fixtures.empty();
                 destroyFixtures(e);
                 e.built = true;
                 e.kind = c.kind();
                 e.trigger = c.isTrigger();
                 e.live = live;
+                if (!sane && e.sane && live && !e.trigger)
+                    log::warning("collider on '" + c.gameObject().path() +
+                                 "': transform is not finite; it is not solid until it is moved somewhere finite");
+                e.sane = sane;
                 e.offset = c.offset();
                 e.scale = scale;
                 e.friction = mat.friction;
@@ -419,7 +470,7 @@ struct PhysicsWorld2D::Impl {
                 if (e.kind == Collider::Kind::Polygon) e.points = static_cast<PolygonCollider&>(c).points();
                 if (e.kind == Collider::Kind::Box) e.size = static_cast<BoxCollider&>(c).size();
                 if (e.kind == Collider::Kind::Circle) e.radius = static_cast<CircleCollider&>(c).radius();
-                bool solid = live && !e.trigger;
+                bool solid = live && !e.trigger && sane;
                 if (!rb && solid) target = staticBodyFor(e);
                 e.builtOn = rb ? target : e.staticBody;
                 if (target && solid) {

@@ -11,7 +11,11 @@
 // Events go to every active and enabled component of both objects, each receiving the other
 // collider, ordered by the creation order of the two colliders. A collider that is disabled, whose
 // object is deactivated, or that is destroyed, leaves its pairs with exactly one onTriggerExit
-// (in the next pass, or when it is really destroyed at the end of the frame).
+// (in the next pass, or when it is really destroyed at the end of the frame). Shapes without area
+// (a block scaled to nothing, a zero-size box, a collinear outline) overlap nothing.
+// Non-finite numbers never reach Box2D: a body or static collider whose transform is not finite
+// takes part in nothing until it is moved somewhere finite; a body given a broken pose by a script
+// stays at its last one (both with a warning).
 // The world is created on demand by the first collider or rigid body that wakes up.
 #include <memory>
 #include <vector>

@@ -3,9 +3,12 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "platform/core/component_registry.h"
 #include "platform/core/describe.h"
+#include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/physics2d/physics_world_2d.h"
 
@@ -28,13 +31,28 @@ b2BodyType toBox2D(RigidbodyType2D t) {
 }
 }  // namespace
 
-bool RigidBody2D::participates() const { return simulated_ && isActiveAndEnabled(); }
+bool RigidBody2D::participates() const { return simulated_ && !poseBroken_ && isActiveAndEnabled(); }
+
+bool RigidBody2D::finiteInput(const char* what, float a, float b) {
+    if (std::isfinite(a) && std::isfinite(b)) return true;
+    if (!warnedInput_) {
+        warnedInput_ = true;
+        log::warning(std::string("rigid body on '") + gameObject().path() + "': " + what +
+                     " is not a finite number; ignored");
+    }
+    return false;
+}
 
 void RigidBody2D::pushSettings() {
     b2Body* b = asBody(body_);
     if (!b) return;
     int type = int(bodyType_);
     if (type < 0 || type > 2) bodyType_ = RigidbodyType2D::Dynamic;  // bad data: the safe default
+    // Template numbers too large for a float arrive as infinity: back to the defaults.
+    if (!std::isfinite(gravityScale_)) gravityScale_ = 1;
+    if (!std::isfinite(linearDrag_)) linearDrag_ = 0;
+    if (!std::isfinite(angularDrag_)) angularDrag_ = 0.05f;
+    if (!std::isfinite(mass_)) mass_ = -1;
     b2BodyType bt = toBox2D(bodyType_);
     bool typeChanged = b->GetType() != bt;
     if (typeChanged) {
@@ -86,6 +104,7 @@ Vec2 RigidBody2D::velocity() const {
 }
 
 void RigidBody2D::setVelocity(Vec2 v) {
+    if (!finiteInput("velocity", v.x, v.y)) return;
     if (b2Body* b = asBody(body_)) {
         if (b->GetType() != b2_staticBody) b->SetLinearVelocity({v.x, v.y});
     } else if (bodyType_ != RigidbodyType2D::Static) {
@@ -99,6 +118,7 @@ float RigidBody2D::angularVelocity() const {
 }
 
 void RigidBody2D::setAngularVelocity(float degreesPerSecond) {
+    if (!finiteInput("angular velocity", degreesPerSecond)) return;
     if (b2Body* b = asBody(body_)) {
         if (b->GetType() != b2_staticBody && !fixedAngle_) b->SetAngularVelocity(degreesPerSecond * kDeg2Rad);
     } else if (bodyType_ != RigidbodyType2D::Static) {
@@ -122,11 +142,13 @@ float RigidBody2D::mass() const {
 }
 
 void RigidBody2D::setMass(float m) {
+    if (!finiteInput("mass", m)) return;
     mass_ = std::max(m, kMinMass);
     pushSettings();
 }
 
 void RigidBody2D::setGravityScale(float g) {
+    if (!finiteInput("gravity scale", g)) return;
     gravityScale_ = g;
     pushSettings();
 }
@@ -137,11 +159,13 @@ void RigidBody2D::setFixedAngle(bool f) {
 }
 
 void RigidBody2D::setLinearDrag(float d) {
+    if (!finiteInput("linear drag", d)) return;
     linearDrag_ = d;
     pushSettings();
 }
 
 void RigidBody2D::setAngularDrag(float d) {
+    if (!finiteInput("angular drag", d)) return;
     angularDrag_ = d;
     pushSettings();
 }
@@ -166,7 +190,7 @@ void RigidBody2D::setSimulated(bool s) {
 
 void RigidBody2D::addForce(Vec2 force, ForceMode2D mode) {
     b2Body* b = asBody(body_);
-    if (!b) return;
+    if (!b || !finiteInput("force", force.x, force.y)) return;
     if (mode == ForceMode2D::Impulse)
         b->ApplyLinearImpulseToCenter({force.x, force.y}, true);
     else
@@ -175,7 +199,8 @@ void RigidBody2D::addForce(Vec2 force, ForceMode2D mode) {
 
 void RigidBody2D::addForceAtPosition(Vec2 force, Vec2 worldPoint, ForceMode2D mode) {
     b2Body* b = asBody(body_);
-    if (!b) return;
+    if (!b || !finiteInput("force", force.x, force.y) || !finiteInput("force position", worldPoint.x, worldPoint.y))
+        return;
     if (mode == ForceMode2D::Impulse)
         b->ApplyLinearImpulse({force.x, force.y}, {worldPoint.x, worldPoint.y}, true);
     else
@@ -184,7 +209,7 @@ void RigidBody2D::addForceAtPosition(Vec2 force, Vec2 worldPoint, ForceMode2D mo
 
 void RigidBody2D::addTorque(float torque, ForceMode2D mode) {
     b2Body* b = asBody(body_);
-    if (!b) return;
+    if (!b || !finiteInput("torque", torque)) return;
     if (mode == ForceMode2D::Impulse)
         b->ApplyAngularImpulse(torque, true);
     else
@@ -195,11 +220,13 @@ Vec2 RigidBody2D::position() const { return Vec2(transform().position()); }
 float RigidBody2D::rotation() const { return transform().rotation(); }
 
 void RigidBody2D::movePosition(Vec2 p) {
+    if (!finiteInput("move target", p.x, p.y)) return;
     movePending_ = true;
     moveTarget_ = p;
 }
 
 void RigidBody2D::moveRotation(float degrees) {
+    if (!finiteInput("move rotation", degrees)) return;
     rotatePending_ = true;
     rotateTarget_ = degrees;
 }

@@ -39,12 +39,14 @@ public:
     bool isAwake() const { return !isSleeping(); }
     void wakeUp();
     void sleep();
-    // A body that is not simulated (or a disabled component) takes part in nothing: no motion,
-    // no contacts, no triggers.
+    // A body that is not simulated (or a disabled component, or one whose transform is not finite)
+    // takes part in nothing: no motion, no contacts, no triggers.
     bool simulated() const { return simulated_; }
     void setSimulated(bool s);
 
     // Force in newtons (Force) or impulse in N*s (Impulse); torque in N*m or N*m*s. Wakes the body.
+    // Setters and forces ignore non-finite values (with a warning), so one bad number cannot
+    // poison the simulation.
     void addForce(Vec2 force, ForceMode2D mode = ForceMode2D::Force);
     void addForceAtPosition(Vec2 force, Vec2 worldPoint, ForceMode2D mode = ForceMode2D::Force);
     void addTorque(float torque, ForceMode2D mode = ForceMode2D::Force);
@@ -69,7 +71,9 @@ private:
     void pushSettings();
     // Pushes settings that changed behind the setters' back (describe()); cheap when none did.
     void syncSettings();
-    bool participates() const;  // active, enabled and simulated
+    bool participates() const;  // active, enabled, simulated and somewhere finite
+    // False (with one warning per body) when a script hands in a non-finite value.
+    bool finiteInput(const char* what, float a, float b = 0);
 
     RigidbodyType2D bodyType_ = RigidbodyType2D::Dynamic;
     float gravityScale_ = 1;
@@ -86,6 +90,8 @@ private:
     float rotateTarget_ = 0;
     float appliedMass_ = -2;  // mass_ as last written to the body
     int physicsSlot_ = -1;    // index in the physics world's body table
+    bool poseBroken_ = false;  // the transform is not finite: the body sits out until it is
+    bool warnedInput_ = false;
     void* body_ = nullptr;  // b2Body*, owned by PhysicsWorld2D (kept opaque: Box2D stays in one .cpp)
 };
 

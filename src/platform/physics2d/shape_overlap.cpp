@@ -59,9 +59,30 @@ Bounds boundsOfPoints(const Vec2* pts, int n) {
     return b;
 }
 
+bool pointsAreFlat(const Vec2* pts, int n) {
+    if (n < 3) return true;
+    int far = 0;
+    float farthest = 0;
+    for (int i = 1; i < n; ++i) {
+        float d2 = (pts[i] - pts[0]).sqrMagnitude();
+        if (d2 > farthest) farthest = d2, far = i;
+    }
+    if (farthest == 0) return true;
+    Vec2 dir = pts[far] - pts[0];
+    // |cross| / |dir| is the distance from the line; compare squared to stay without roots.
+    float tol2 = 1e-12f * farthest * farthest;
+    for (int i = 1; i < n; ++i) {
+        float c = Vec2::cross(dir, pts[i] - pts[0]);
+        if (c * c > tol2) return false;
+    }
+    return true;
+}
+
 WorldShape WorldShape::polygon(const Vec2* pts, int n) {
     WorldShape s;
     if (n < 3) return s;
+    for (int i = 0; i < n; ++i)
+        if (!std::isfinite(pts[i].x) || !std::isfinite(pts[i].y)) return s;  // no sane answer for it
     s.type = Type::Polygon;
     s.points = pts;
     s.count = n;
@@ -71,6 +92,7 @@ WorldShape WorldShape::polygon(const Vec2* pts, int n) {
 
 WorldShape WorldShape::circle(Vec2 c, float r) {
     WorldShape s;
+    if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(r)) return s;
     s.type = Type::Circle;
     s.center = c;
     s.radius = std::max(r, 0.f);

@@ -16,11 +16,14 @@ struct WorldShape {
     float radius = 0;
     Bounds bounds;  // tight world box; fill with the helpers below
 
+    // Fewer than 3 points or any non-finite value give no shape (Type::None), which overlaps nothing.
     static WorldShape polygon(const Vec2* pts, int n);
     static WorldShape circle(Vec2 c, float r);
 };
 
 Bounds boundsOfPoints(const Vec2* pts, int n);
+// All points on one line (or on one spot), up to float noise: an outline without area.
+bool pointsAreFlat(const Vec2* pts, int n);
 
 // Point inside the polygon or on its boundary (crossing number plus an on-edge test).
 bool polygonContainsPoint(const Vec2* pts, int n, Vec2 p);

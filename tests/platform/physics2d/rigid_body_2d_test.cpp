@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "physics_test_scene.h"
+#include "platform/core/log.h"
 
 namespace slime {
 namespace {
@@ -204,6 +205,48 @@ TEST_F(RigidBodyTest, BouncyMaterialBouncesAndDestroyedBodyLeavesAStaticCollider
     scene.runFrames(100);
     ASSERT_FALSE(rec.collisions.empty());
     EXPECT_EQ(rec.collisions.front().collider, &c);  // lands on it
+}
+
+// Non-finite numbers from a script or a template never reach the solver: they are refused with a
+// warning, and a body or collider placed nowhere sits out until it is moved somewhere finite.
+TEST_F(RigidBodyTest, BrokenNumbersAreKeptAwayFromTheSolver) {
+    Scene scene;
+    log::clearHistory();
+    SceneObject& ground = makeObject(scene, "ground", {0, 0});
+    addBox(ground, {10, 1});
+    SceneObject& lost = makeObject(scene, "lost", {NAN, 3});  // from its first step
+    addBox(lost, {1, 1});
+    addBody(lost);
+    SceneObject& floating = makeObject(scene, "floating", {0, INFINITY});
+    addBox(floating, {4, 1});  // a static solid placed nowhere
+    SceneObject& box = makeObject(scene, "box", {0, 3});
+    addBox(box, {1, 1});
+    RigidBody2D& rb = addBody(box);
+    scene.runFrames(5);
+    rb.setVelocity({NAN, 0});
+    rb.setAngularVelocity(INFINITY);
+    rb.addForce({0, NAN});
+    rb.addTorque(NAN);
+    rb.setMass(NAN);
+    rb.setGravityScale(INFINITY);
+    rb.movePosition({NAN, NAN});
+    scene.runFrames(1);
+    box.transform().setPosition(Vec3{NAN, 0, 0});  // kept at its last pose instead
+    scene.runFrames(100);
+    EXPECT_NEAR(pos2(box).y, 1.f, kRestTol);
+    EXPECT_NEAR(pos2(box).x, 0.f, 1e-3f);
+    EXPECT_NEAR(rb.mass(), 1.f, 1e-5f);
+    EXPECT_TRUE(std::isnan(lost.transform().position().x));
+    int warnings = 0;
+    for (auto& line : log::history()) warnings += line.level == log::Level::Warning;
+    EXPECT_GE(warnings, 4);  // lost, floating, the box's numbers (once), the box's pose
+
+    // Moved somewhere finite, both take part again: the floating slab catches the lost box.
+    floating.transform().setPosition(Vec3{20, 0, 0});
+    lost.transform().setPosition(Vec3{20, 3, 0});
+    scene.runFrames(100);
+    EXPECT_NEAR(pos2(lost).y, 1.f, kRestTol);
+    EXPECT_NEAR(pos2(lost).x, 20.f, 1e-3f);
 }
 
 }  // namespace

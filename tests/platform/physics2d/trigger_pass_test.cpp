@@ -261,5 +261,96 @@ TEST_F(TriggerTest, SameRunSameTrace) {
     EXPECT_EQ(first, run());
 }
 
+// A callback that switches its body to static, moves the trigger's outline away or destroys the
+// body ends the pair: one exit in a later step, nothing left over, nothing broken.
+TEST_F(TriggerTest, CallbacksMayChangeBodiesAndShapesDuringThePass) {
+    struct Way {
+        const char* what;
+        std::function<void(SceneObject& self, Collider& other)> change;
+    };
+    const Way ways[] = {
+        {"own body switched to static",
+         [](SceneObject& self, Collider&) { self.getComponent<RigidBody2D>()->setBodyType(RigidbodyType2D::Static); }},
+        {"trigger outline moved away",
+         [](SceneObject&, Collider& other) {
+             static_cast<PolygonCollider&>(other).setPoints({{10, 10}, {11, 10}, {11, 11}});
+         }},
+        {"own body destroyed", [](SceneObject& self, Collider&) { destroy(self.getComponent<RigidBody2D>()); }},
+        {"own body unsimulated", [](SceneObject& self, Collider&) { self.getComponent<RigidBody2D>()->setSimulated(false); }},
+    };
+    for (const Way& way : ways) {
+        struct Changer : Component {
+            std::function<void(Collider&)> onEnter;
+            void onTriggerEnter(Collider& c) override { onEnter(c); }
+        };
+        Scene s;
+        SceneObject& cup = s.createObject("cup");
+        addPolygon(cup, uShape(), true);
+        SceneObject& m = makeObject(s, "m", {-2, 0});
+        addBox(m, {0.5f, 0.5f});
+        addBody(m, RigidbodyType2D::Kinematic).setVelocity({0, 1});
+        auto& log = m.addComponent<PhysicsRecorder>();
+        m.addComponent<Changer>().onEnter = [&](Collider& other) { way.change(m, other); };
+        s.runFrames(5);
+        EXPECT_EQ(log.count("enter"), 1) << way.what;
+        EXPECT_EQ(log.count("exit"), 1) << way.what;
+        EXPECT_EQ(log.count("stay"), 0) << way.what;
+        EXPECT_EQ(s.findSystem<PhysicsWorld2D>()->triggerPairCount(), 0u) << way.what;
+    }
+}
+
+// Shapes without area are gone for triggers: a block scaled away to nothing (as vanishing blocks
+// are), a zero-size box, a collinear outline, a circle of radius 0. Broken numbers are gone too.
+TEST_F(TriggerTest, ShapesWithoutAreaOrWithBrokenNumbersOverlapNothing) {
+    struct Odd {
+        const char* what;
+        std::function<void(SceneObject&)> make;
+    };
+    const Odd odds[] = {
+        {"zero-size box", [](SceneObject& o) { addBox(o, {0, 0}, true); }},
+        {"box of zero height", [](SceneObject& o) { addBox(o, {2, 0}, true); }},
+        {"collinear outline", [](SceneObject& o) { addPolygon(o, {{-1, -1}, {0, 0}, {1, 1}}, true); }},
+        {"two points", [](SceneObject& o) { addPolygon(o, {{-1, -1}, {1, 1}}, true); }},
+        {"circle of radius 0", [](SceneObject& o) { addCircle(o, 0, true); }},
+        {"negative radius", [](SceneObject& o) { addCircle(o, -1, true); }},
+        {"outline with a NaN point", [](SceneObject& o) { addPolygon(o, {{-1, -1}, {1, -1}, {NAN, 1}, {-1, 1}}, true); }},
+        {"circle of infinite radius", [](SceneObject& o) { addCircle(o, INFINITY, true); }},
+        {"box scaled to nothing",
+         [](SceneObject& o) {
+             addBox(o, {2, 2}, true);
+             o.transform().setLocalScale({0, 0, 1});
+         }},
+    };
+    for (const Odd& odd : odds) {
+        Scene s;
+        SceneObject& zone = s.createObject("zone");
+        odd.make(zone);
+        SceneObject& m = s.createObject("m");  // a box around the zone's centre
+        addBox(m, {1, 1});
+        addBody(m, RigidbodyType2D::Kinematic);
+        auto& log = m.addComponent<PhysicsRecorder>();
+        s.runFrames(3);
+        EXPECT_TRUE(log.log.empty()) << odd.what;
+        EXPECT_FALSE(zone.getComponent<Collider>()->overlapPoint({0, 0})) << odd.what;
+    }
+
+    // Scaled away and back, as a vanishing block comes and goes: exit, then enter again.
+    Scene s;
+    SceneObject& block = s.createObject("block");
+    addBox(block, {2, 2}, true);
+    SceneObject& m = s.createObject("m");
+    addBox(m, {1, 1});
+    addBody(m, RigidbodyType2D::Kinematic);
+    auto& log = m.addComponent<PhysicsRecorder>();
+    s.runFrames(2);
+    block.transform().setLocalScale({0, 0, 1});
+    s.runFrames(2);
+    block.transform().setLocalScale({1, 1, 1});
+    s.runFrames(1);
+    EXPECT_EQ(log.count("enter"), 2);
+    EXPECT_EQ(log.count("exit"), 1);
+    EXPECT_EQ(log.log.back().kind, "enter");
+}
+
 }  // namespace
 }  // namespace slime

@@ -65,22 +65,29 @@ public:
     }
 
     // Renumbers an entry of a joint or attach point in place. A lost index is replaced (when
-    // `rebuild`) by the first of the new vertices nearest to its old place that differs from the
-    // entry's first other index as it stands at that moment. False when an index stays lost.
+    // `rebuild`) by the first of the new vertices nearest to its old place that is none of the
+    // entry's other indices, all compared in the new numbering: an old index compared with a new
+    // one could pick the very vertex another leg moves to, and fold an edge onto one point.
+    // False when an index stays lost.
     bool renumberEntry(std::vector<int32_t>& entry, bool rebuild, bool& replaced) const {
+        const std::vector<int32_t> before = entry;
         for (size_t k = 0; k < entry.size(); ++k) {
-            const int32_t oldIndex = entry[k];
+            const int32_t oldIndex = before[k];
             const int32_t newIndex = remap(oldIndex);
             if (newIndex >= 0) {
                 entry[k] = newIndex;
                 continue;
             }
             if (!rebuild) return false;
-            const bool hasOther = entry.size() > 1;
-            const int32_t other = hasOther ? entry[k == 0 ? 1 : 0] : -1;
+            // Legs before k are renumbered already; later ones are looked up (-1 when lost too).
+            const auto taken = [&](int32_t candidate) {
+                for (size_t m = 0; m < entry.size(); ++m)
+                    if (m != k && (m < k ? entry[m] : remap(before[m])) == candidate) return true;
+                return false;
+            };
             bool found = false;
             for (int32_t candidate : nearest(oldIndex, int32_t(entry.size())))
-                if (!hasOther || candidate != other) {
+                if (!taken(candidate)) {
                     entry[k] = candidate;
                     found = true;
                     break;

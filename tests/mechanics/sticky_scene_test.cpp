@@ -53,8 +53,10 @@ TEST_F(StickySceneTest, AStickySlimeThrownAtAFriction100WallHangsOnItUntilPulled
         wall(100);
         WobboSpringBody& slime = slimeAt({0, 0});
         Sticky* glue = sticky ? &slime.gameObject().addComponent<Sticky>() : nullptr;
-        // The contact response pushes the glued points out of the wall every step at about 3 units/s,
-        // so a slime that is to hang needs more slack than the default 5.
+        // Hanging, the slime's shape matching pulls the rim of its flattened contact patch back
+        // towards the round rest shape between two joint corrections, about 0.1 off the wall:
+        // holding that takes 5.5 to 9 units/s every step, so the default 5 peels it off and a
+        // slime that is to hang needs the slack of a tuned break velocity.
         if (glue) glue->breakVelocity = 10;
         steps(1);
         slime.SetLinearVelocity({8, 1});

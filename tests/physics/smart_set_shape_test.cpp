@@ -162,6 +162,19 @@ TEST_F(SmartSetShapeTest, AJointOnVanishedVerticesIsDroppedOrReanchored) {
         EXPECT_NEAR(joint.scalarsA[0], 0.5f, kTol);  // (1, 0) is halfway up the new right edge
         EXPECT_NEAR(joint.GetAnchorPointA(true).x, 1.2f, kTol);
     }
+
+    // Corner 0 removed: the old vertex 1 becomes new vertex 0, which is also the vertex nearest to
+    // where corner 0 was. The lost leg must take another one, or the edge folds onto one point.
+    SetUp();
+    auto& b = body();
+    WobboJoint joint(&b.transform(), &post({5, 0}), {0, -1}, {}, true, true, 2, 1);  // on edge 0->1
+    ASSERT_EQ(joint.affectedIndicesA, (std::vector<int32_t>{0, 1}));
+    b.AddJoint(&joint);
+    b.smartSetShape(shapeWith({{1, -1}, {1, 1}, {-1, 1}}, {}), Options::MovePointMasses, Smart::RebuildInvalidatedJoints);
+    ASSERT_EQ(b.JointCount(), 1);
+    EXPECT_EQ(joint.affectedIndicesA, (std::vector<int32_t>{2, 0}));
+    ASSERT_EQ(joint.scalarsA.size(), 2u);
+    EXPECT_NEAR(joint.scalarsA[1], 0.75f, kTol);  // (0, -1) against the segment (-1, 1) -> (1, -1)
 }
 
 TEST_F(SmartSetShapeTest, AttachPointsAndCustomSpringsOnVanishedVerticesAreDroppedOrMoved) {

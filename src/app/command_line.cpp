@@ -8,7 +8,8 @@ const char* commandLineHelp() {
     return "usage: slime [flags]\n"
            "  --headless            no window, no sound device; fixed frame time of 1/50 s\n"
            "  --frames N            stop after N frames\n"
-           "  --size WxH            size of the headless picture (default 1920x1080)\n"
+           "  --size WxH            size of the headless picture (default 1920x1080); in a window,\n"
+           "                        its first size and shape, fitted into the desktop\n"
            "  --screenshot FILE     write a PNG of the last frame\n"
            "  --replay FILE         play scripted pointer input (JSON)\n"
            "  --scene NAME          start data/scenes/NAME.json (default: game)\n"
@@ -16,8 +17,8 @@ const char* commandLineHelp() {
            "  --log FILE            also write the log to FILE\n"
            "  --trace FILE          one JSON line per fixed step with the pose of the player\n"
            "  --trace-object NAME   also trace the object NAME (repeatable)\n"
-           "  --debug-draw          draw the physics outlines\n"
-           "  --fullscreen          start in fullscreen\n"
+           "  --debug-draw          draw the physics outlines, debug text and step timings (F3)\n"
+           "  --fullscreen          start in fullscreen (F11 toggles it)\n"
            "  --help                this text\n";
 }
 

@@ -27,12 +27,18 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (cl.engine.headless) {
-        // No window and no sound device; the drawing layer renders off-screen.
-        SDL_setenv("SDL_VIDEODRIVER", "dummy", 0);
-        SDL_setenv("SDL_AUDIODRIVER", "dummy", 0);
+        // No window and no sound device, whatever the environment asks for: a headless run must
+        // not need a display, and must not open one where there is.
+        SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
     if (!cl.dataDir.empty()) setPersistentDataPath(cl.dataDir);
     setFrontEndFactory(createSdlFrontEnd);
-    Engine engine(cl.engine);
-    return engine.run();
+    int code;
+    {
+        Engine engine(cl.engine);
+        code = engine.run();
+    }
+    SDL_Quit();  // after the engine: its scene and front end close their SDL parts first
+    return code;
 }

@@ -39,12 +39,15 @@ void Input::beginFrame() {
     std::vector<PointerEvent> batch;
     batch.swap(pending_);
     for (const PointerEvent& e : batch) apply(e);
+    // A replay's press is scripted and ends on its own.
+    if (releasePending_ && held_ && owner_ != PointerEvent::kReplay) apply({PointerEvent::Type::Up, position_, owner_});
+    releasePending_ = false;
     batch.clear();
     if (pending_.empty()) pending_.swap(batch);  // keep the capacity
 }
 
 void Input::reset() {
-    down_ = held_ = up_ = false;
+    down_ = held_ = up_ = releasePending_ = false;
     position_ = {};
     owner_ = PointerEvent::kMouse;
     pending_.clear();

@@ -30,6 +30,11 @@ public:
     // Producer side (front end, replay, tests): events wait until the next input phase.
     static void queue(const PointerEvent& e) { pending_.push_back(e); }
     static void queueKey(int sdlKeycode) { pendingKeys_.push_back(sdlKeycode); }
+    // The window lost the focus or the app went to the background: at the next input phase, after
+    // what is queued, the press ends as if the finger were lifted where the pointer was last seen
+    // (else nobody would ever see the release and the game would stay in its aiming state).
+    // A replayed press is left alone.
+    static void queueRelease() { releasePending_ = true; }
     // Starts a frame: forgets the last frame's events and applies what was queued.
     static void beginFrame();
     // Back to nothing pressed, nothing queued (a new run, a test).
@@ -42,6 +47,7 @@ private:
     static inline long long owner_ = PointerEvent::kMouse;
     static inline std::vector<PointerEvent> pending_, frameEvents_;
     static inline std::vector<int> pendingKeys_, frameKeys_;
+    static inline bool releasePending_ = false;
 };
 
 }  // namespace slime

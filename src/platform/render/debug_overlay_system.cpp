@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <unordered_map>
@@ -156,9 +157,16 @@ void DebugOverlaySystem::render() {
                       double(Time::unscaledDeltaTime()) * 1000.0, rs->drawCalls(), rs->triangles());
         im.drawText(6, y, buf, Color{1, 1, 0.6f, 1});
         y += px * 1.25f;
+        // Names in one column, times in the next (the font is proportional).
+        int nameWidth = 0;
         for (const debug::Timing& t : debug::timings()) {
-            std::snprintf(buf, sizeof buf, "%-18s %7.3f ms  (avg %.3f)", t.name.c_str(), t.last, t.average);
-            im.drawText(6, y, buf, Color::white());
+            int w = 0, h = 0;
+            if (TTF_SizeUTF8(im.font, t.name.c_str(), &w, &h) == 0) nameWidth = std::max(nameWidth, w);
+        }
+        for (const debug::Timing& t : debug::timings()) {
+            im.drawText(6, y, t.name, Color::white());
+            std::snprintf(buf, sizeof buf, "%.3f ms  (avg %.3f)", t.last, t.average);
+            im.drawText(6.f + float(nameWidth + px), y, buf, Color::white());
             y += px * 1.25f;
         }
         im.trimCache();

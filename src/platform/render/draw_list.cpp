@@ -100,7 +100,6 @@ void DrawList::add(Texture* texture, const DrawVertex* v, int vertexCount, const
         sv.tex_coord = {v[i].uv.x, 1.f - v[i].uv.y};  // SDL's v runs down the picture
         b.vertices.push_back(sv);
     }
-    size_t shared = b.vertices.size();
     for (int t = 0; t + 2 < indexCount; t += 3) {
         int i0 = idx[t], i1 = idx[t + 1], i2 = idx[t + 2];
         if (i0 < 0 || i1 < 0 || i2 < 0 || i0 >= vertexCount || i1 >= vertexCount || i2 >= vertexCount) continue;
@@ -116,7 +115,6 @@ void DrawList::add(Texture* texture, const DrawVertex* v, int vertexCount, const
         b.indices.push_back(base + i1);
         b.indices.push_back(base + i2);
     }
-    (void)shared;
 }
 
 void DrawList::addQuad(Texture* texture, const DrawVertex (&corners)[4]) {

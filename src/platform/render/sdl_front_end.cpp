@@ -28,11 +28,14 @@ public:
     bool pumpEvents() override;
     void present() override;
     bool saveScreenshot(const std::string& path, std::string& error) override;
+    SDL_Window* window() const { return window_; }
 
 private:
     bool open(std::string& error);
     void updateScreenSize();
     void handle(const SDL_Event& e);
+    // F11: fullscreen on the desktop's resolution, and back to the window as it was.
+    void toggleFullscreen();
     // Window coordinates (y down) to picture pixels (y up); they differ on high-density screens.
     Vec2 fromWindow(float x, float y) const;
     bool capture();
@@ -45,6 +48,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* target_ = nullptr;    // headless picture
     SDL_Surface* captured_ = nullptr;  // window build: copy of the last frame for --screenshot
+    SDL_Rect windowed_{};              // the window's place before it went fullscreen
     std::shared_ptr<Replay> replay_;
     long presented_ = 0;
 };
@@ -96,9 +100,12 @@ bool SdlFrontEnd::open(std::string& error) {
             w = std::max(16, int(w * fit));
             h = std::max(16, int(h * fit));
         }
+        // On a phone the picture turns with the device, either way up.
+        SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight Portrait PortraitUpsideDown");
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         window_ = SDL_CreateWindow("slime", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+        windowed_ = {int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), w, h};
         if (!window_) {
             error = std::string("cannot open the window: ") + SDL_GetError();
             return false;
@@ -136,22 +143,36 @@ Vec2 SdlFrontEnd::fromWindow(float x, float y) const {
     return {x * sx, float(Screen::height()) - y * sy};
 }
 
+void SdlFrontEnd::toggleFullscreen() {
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) {
+        SDL_SetWindowFullscreen(window_, 0);
+        // Not every desktop gives the old size back (none does without a window manager).
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    } else {
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    updateScreenSize();
+}
+
 void SdlFrontEnd::handle(const SDL_Event& e) {
     using T = PointerEvent::Type;
     switch (e.type) {
         case SDL_QUIT: quit_ = true; break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateScreenSize();
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Input::queueRelease();
             break;
+        case SDL_APP_WILLENTERBACKGROUND: Input::queueRelease(); break;
+        // The renderer lost every texture (a graphics driver reset): they are made again when next drawn.
+        case SDL_RENDER_DEVICE_RESET: Texture::releaseDeviceTextures(renderer_); break;
         case SDL_KEYDOWN:
             if (e.key.repeat) break;
             Input::queueKey(e.key.keysym.sym);
             if (e.key.keysym.sym == SDLK_F3) debug::toggle();
-            if (e.key.keysym.sym == SDLK_F11 && window_) {
-                bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-                SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-                updateScreenSize();
-            }
+            if (e.key.keysym.sym == SDLK_F11 && window_) toggleFullscreen();
             break;
         // Touches also arrive as synthetic mouse events (which == SDL_TOUCH_MOUSEID): the finger
         // events carry them, so the copies are dropped.
@@ -183,6 +204,9 @@ bool SdlFrontEnd::pumpEvents() {
         SDL_Event e;
         while (SDL_PollEvent(&e)) handle(e);
     }
+    // Also without a size event: a window dragged to a screen of another density keeps its size
+    // in window units but changes its pixels.
+    if (window_) updateScreenSize();
     return !quit_;
 }
 
@@ -224,6 +248,11 @@ bool SdlFrontEnd::saveScreenshot(const std::string& path, std::string& error) {
 
 std::unique_ptr<FrontEnd> createSdlFrontEnd(const EngineOptions& options) {
     return std::make_unique<SdlFrontEnd>(options);
+}
+
+SDL_Window* sdlWindowOf(FrontEnd& frontEnd) {
+    auto* sdl = dynamic_cast<SdlFrontEnd*>(&frontEnd);
+    return sdl ? sdl->window() : nullptr;
 }
 
 }  // namespace slime

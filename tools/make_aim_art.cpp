@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -64,41 +65,96 @@ bool render(const std::string& path, int w, int h, const std::function<RGBA(floa
 }
 
 const RGBA kWhite{1, 1, 1, 1};
-const RGBA kShade{0.15f, 0.2f, 0.3f, 1};  // the dark rim that keeps the white readable on sky
+const RGBA kShade{0.1f, 0.13f, 0.22f, 1};  // the dark rim that keeps the white readable on sky
 
-// A round marker: a white ring with a dark rim around a faint fill (radially symmetric).
+// A round marker: a bold white ring with a soft dark rim outside and a thin dark line inside it,
+// around a light fill (radially symmetric), so it reads on bright sky, clouds and dark ground.
 RGBA square(float u, float v) {
     float d = std::hypot(u - 0.5f, v - 0.5f) * 2;  // 0 centre, 1 edge
     RGBA c;
-    c = over(c, kShade, (1 - smooth(0.93f, 0.99f, d)) * smooth(0.52f, 0.58f, d) * 0.55f);
-    c = over(c, kWhite, (1 - smooth(0.84f, 0.9f, d)) * smooth(0.62f, 0.68f, d));
-    c = over(c, kWhite, (1 - smooth(0.6f, 0.66f, d)) * 0.35f);
+    c = over(c, kWhite, (1 - smooth(0.56f, 0.62f, d)) * 0.42f);
+    c = over(c, kShade, (1 - smooth(0.94f, 1.0f, d)) * smooth(0.48f, 0.56f, d) * 0.7f);
+    c = over(c, kWhite, (1 - smooth(0.83f, 0.88f, d)) * smooth(0.6f, 0.65f, d));
     return c;
 }
 
-// The bar: white, fading out toward every side (symmetric about both axes and the diagonal).
+// The bar: a white ribbon with a soft dark rim on every side (symmetric about both axes and the
+// diagonal). The squares cover its two ends, so only the long sides' rims show.
 RGBA bar(float u, float v) {
     float e = std::min(std::min(u, 1 - u), std::min(v, 1 - v));  // distance to the nearest side
     RGBA c;
-    c = over(c, kWhite, smooth(0.0f, 0.3f, e) * 0.75f);
+    c = over(c, kShade, smooth(0.0f, 0.07f, e) * 0.6f);
+    c = over(c, kWhite, smooth(0.13f, 0.2f, e) * 0.95f);
     return c;
 }
 
-// The arrow: a thick chevron pointing up (v = 0 is the top), white with a dark rim.
-RGBA arrow(float u, float v) {
-    // Distance from the two arms apex (0.5, 0.1) -> (0.06, 0.9) and (0.94, 0.9), in picture units
-    // with the width counted double (the picture is twice as wide as it is high).
-    auto seg = [](float px, float py, float ax, float ay, float bx, float by) {
-        float dx = bx - ax, dy = by - ay;
-        float t = clamp01(((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy));
-        return std::hypot(px - ax - t * dx, py - ay - t * dy);
-    };
-    float x = u * 2, y = v;
-    float d = std::min(seg(x, y, 1.0f, 0.12f, 0.14f, 0.86f), seg(x, y, 1.0f, 0.12f, 1.86f, 0.86f));
-    RGBA c;
-    c = over(c, kShade, (1 - smooth(0.065f, 0.08f, d)) * 0.7f);
-    c = over(c, kWhite, 1 - smooth(0.04f, 0.055f, d));
-    return c;
+// The arrow is drawn 4.81 units wide centred on the slime and squashed from 2.5 down to 0.6 units
+// high as the drag grows, behind the slime, whose body hides the middle half of the picture. So
+// the picture is a swept arrowhead whose point sits under the slime: only its two barbs show,
+// growing out of the slime's sides and sweeping back, and the slime itself reads as the tip.
+// The barbs are thick in height so they stay bold when squashed; the picture's top (v = 0) points
+// along the drag.
+constexpr int kArrowW = 512, kArrowH = 256;
+
+bool insideArrow(float u, float v) {
+    float s = std::fabs(u - 0.5f) / 0.47f;  // 0 on the axis, 1 at a barb's tip
+    if (s > 1) return false;
+    float front = 0.03f + 0.94f * std::pow(s, 2.1f);  // the leading edge, a convex sweep
+    float back = 0.8f + 0.17f * s;                     // a shallow notch behind the point
+    return v > front && v < back;
+}
+
+// Fraction of the barb's depth from its leading edge (0) to its back (1), for the shading.
+float arrowDepth(float u, float v) {
+    float s = std::min(std::fabs(u - 0.5f) / 0.47f, 1.f);
+    float front = 0.03f + 0.94f * std::pow(s, 2.1f), back = 0.8f + 0.17f * s;
+    return clamp01((v - front) / std::max(back - front, 1e-4f));
+}
+
+bool renderArrow(const std::string& path) {
+    const int w = kArrowW, h = kArrowH;
+    // Coverage with 4x4 samples per pixel.
+    std::vector<float> cover(size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int n = 0;
+            for (int sy = 0; sy < 4; ++sy)
+                for (int sx = 0; sx < 4; ++sx)
+                    n += insideArrow((x + (sx + 0.5f) / 4) / w, (y + (sy + 0.5f) / 4) / h);
+            cover[size_t(y) * w + x] = n / 16.f;
+        }
+    // The outline's reach in pixels, about 0.09 units across and along at a height of 1.1 units:
+    // taller than wide in pixels, so it keeps some body when the picture is squashed.
+    const float rx = 0.09f / (4.81f / w), ry = 0.09f / (1.1f / h);
+    const int wx = int(std::ceil(rx)), wy = int(std::ceil(ry));
+    std::vector<float> ring(size_t(w) * h, 0.f);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float best = 2;
+            for (int dy = -wy; dy <= wy; ++dy) {
+                int yy = y + dy;
+                if (yy < 0 || yy >= h) continue;
+                for (int dx = -wx; dx <= wx; ++dx) {
+                    int xx = x + dx;
+                    if (xx < 0 || xx >= w || cover[size_t(yy) * w + xx] < 0.5f) continue;
+                    best = std::min(best, std::hypot(dx / rx, dy / ry));
+                }
+            }
+            ring[size_t(y) * w + x] = 1 - smooth(0.45f, 1.0f, best);
+        }
+    return render(path, w, h, [&](float u, float v) {
+        int x = std::clamp(int(u * w), 0, w - 1), y = std::clamp(int(v * h), 0, h - 1);
+        RGBA c;
+        c = over(c, kShade, ring[size_t(y) * w + x] * 0.75f);
+        if (insideArrow(u, v)) {
+            // Two facets split down each barb, white in front and a cool light grey behind, so
+            // the head reads as a solid point even when squashed flat.
+            float t = smooth(0.47f, 0.53f, arrowDepth(u, v));
+            RGBA fill{1 - 0.24f * t, 1 - 0.16f * t, 1 - 0.06f * t, 1};
+            c = over(c, fill, 1);
+        }
+        return c;
+    });
 }
 
 }  // namespace
@@ -107,6 +163,6 @@ int main(int argc, char** argv) {
     std::string out = argc > 1 ? argv[1] : "data/textures";
     bool ok = render(out + "/aim_square.png", 128, 128, square);
     ok = render(out + "/aim_bar.png", 64, 64, bar) && ok;
-    ok = render(out + "/aim_arrow.png", 256, 128, arrow) && ok;
+    ok = renderArrow(out + "/aim_arrow.png") && ok;
     return ok ? 0 : 1;
 }

@@ -91,8 +91,8 @@ RGBA slime(float x, float y, bool white) {
     if (d > radius) return {};
     float r = d / radius;
     // Body: lighter toward the top-left light, a darker rim, a faint inner glow.
-    RGBA light = hex(white ? 0xffffff : 0x8ee86a), dark = hex(white ? 0xbdbdbd : 0x3fae4a);
-    RGBA rim = hex(white ? 0x9a9a9a : 0x2b8a3a), inner = hex(white ? 0xffffff : 0xc8ffb0);
+    RGBA light = hex(white ? 0xf0f0f0 : 0x8ee86a), dark = hex(white ? 0xbdbdbd : 0x3fae4a);
+    RGBA rim = hex(white ? 0x9a9a9a : 0x2b8a3a), inner = hex(white ? 0xf8f8f8 : 0xc8ffb0);
     RGBA line = hex(white ? 0x6e6e6e : 0x1f6b2c);
     RGBA body = mix(light, dark, smooth(0.0f, 1.0f, (dy + dx * 0.4f) / radius * 0.5f + 0.5f));
     body = mix(body, rim, smooth(0.72f, 1.0f, r) * 0.8f);
@@ -104,27 +104,34 @@ RGBA slime(float x, float y, bool white) {
     // Shine: a soft white oval at the top-left.
     float hx = (dx + 52) / 26, hy = (dy + 62) / 15;
     body = over(body, hex(0xffffff, 0.85f), 1 - smooth(0.6f, 1.0f, std::sqrt(hx * hx + hy * hy)));
-    // Eyes: white ovals with dark pupils looking slightly forward and a spark.
+    // Face: only dark tones and light sparks. The tinted slime multiplies every pixel by its jump
+    // colour, so a white eyeball would turn green or yellow; dark stays dark and the sparks become
+    // the lightest shade of whatever colour the slime has, which still reads as a shine.
+    const RGBA ink = hex(0x17131c);  // near-black with no hue of its own, neutral under any tint
     for (float side : {-1.f, 1.f}) {
-        float ex = c + side * 34, ey = c - 8;
-        float ux = (x - ex) / 19, uy = (y - ey) / 25;
+        float ex = c + side * 33, ey = c - 6;
+        float ux = (x - ex) / 15, uy = (y - ey) / 21;
         float e = std::sqrt(ux * ux + uy * uy);
-        body = over(body, hex(0x1f5a2a), 1 - smooth(1.08f, 1.18f, e));  // eye rim
-        body = over(body, hex(0xffffff), 1 - smooth(0.96f, 1.04f, e));
-        float px = (x - ex - side * 3) / 11, py = (y - ey - 5) / 14;
-        float p = std::sqrt(px * px + py * py);
-        body = over(body, hex(0x1b1e2b), 1 - smooth(0.92f, 1.04f, p));
-        float sx = (x - ex + 4 - side * 1) / 4.5f, sy = (y - ey + 3) / 4.5f;
-        body = over(body, hex(0xffffff), 1 - smooth(0.8f, 1.1f, std::sqrt(sx * sx + sy * sy)));
+        // A soft darker halo first, so the eye keeps its shape on the pale grey slime.
+        body = over(body, hex(0x000000, 0.18f), 1 - smooth(1.0f, 1.3f, e));
+        // The eye: deep ink with a faint cool glint in its lower half.
+        RGBA eye = mix(ink, hex(0x3b4a6e), smooth(0.1f, 0.95f, uy) * smooth(1.0f, 0.4f, e) * 0.8f);
+        body = over(body, eye, 1 - smooth(0.94f, 1.04f, e));
+        // Big spark upper-left, small one lower-right (the same light for both eyes).
+        float sx = (x - ex + 5) / 6.5f, sy = (y - ey + 8) / 7.0f;
+        body = over(body, hex(0xffffff), 1 - smooth(0.75f, 1.05f, std::sqrt(sx * sx + sy * sy)));
+        float tx = (x - ex - 5) / 3.0f, ty = (y - ey - 9) / 3.0f;
+        body = over(body, hex(0xffffff, 0.85f), 1 - smooth(0.7f, 1.1f, std::sqrt(tx * tx + ty * ty)));
     }
-    // A small smile below the eyes.
+    // A small smile below the eyes, in the same ink.
     float mx = x - c, my = y - (c + 30);
     float arc = std::fabs(std::sqrt(mx * mx + (my + 14) * (my + 14)) - 20);
-    if (my > -6 && std::fabs(mx) < 17) body = over(body, hex(0x1f5a2a), 1 - smooth(2.0f, 3.5f, arc));
-    // Rosy cheeks.
+    if (my > -6 && std::fabs(mx) < 16) body = over(body, ink, 1 - smooth(2.2f, 3.8f, arc));
+    // Cheeks: a faint warm flush, darker than the skin so it survives the tint as a soft blush.
     for (float side : {-1.f, 1.f}) {
-        float qx = (x - c - side * 62) / 14, qy = (y - c - 22) / 8;
-        body = over(body, hex(0xff8a8a, 0.45f), 1 - smooth(0.5f, 1.0f, std::sqrt(qx * qx + qy * qy)));
+        float qx = (x - c - side * 60) / 14, qy = (y - c - 22) / 8;
+        body = over(body, hex(white ? 0xd08080 : 0xff8a8a, white ? 0.35f : 0.45f),
+                    1 - smooth(0.5f, 1.0f, std::sqrt(qx * qx + qy * qy)));
     }
     return body;
 }

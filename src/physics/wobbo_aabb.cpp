@@ -1,5 +1,7 @@
 #include "physics/wobbo_aabb.h"
 
+#include "platform/render/debug_draw.h"
+
 namespace slime {
 
 void WobboAABB::clear() {
@@ -33,7 +35,13 @@ bool WobboAABB::intersects(const WobboAABB& other) const {
 }
 
 void WobboAABB::DebugDrawMe() const {
-    // TODO: draw Min/Max as four debug lines once the render layer has a debug-line API.
+    if (Validity == PointValidity::Invalid) return;  // no box to show
+    const Vec3 a{Min.x, Min.y, 0}, b{Max.x, Min.y, 0}, c{Max.x, Max.y, 0}, d{Min.x, Max.y, 0};
+    const Color colour{0.6f, 0.6f, 1};
+    debug::drawLine(a, b, colour);
+    debug::drawLine(b, c, colour);
+    debug::drawLine(c, d, colour);
+    debug::drawLine(d, a, colour);
 }
 
 }  // namespace slime

@@ -23,7 +23,7 @@ struct WobboAABB {
     bool contains(Vec2 point) const;
     // Overlap with bounds included. Validity is not consulted.
     bool intersects(const WobboAABB& other) const;
-    // Draws the outline as debug lines (nothing until the render layer offers debug lines).
+    // Draws the outline as debug lines (an invalid box draws nothing).
     void DebugDrawMe() const;
 };
 

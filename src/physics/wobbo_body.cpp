@@ -733,13 +733,13 @@ void WobboBody::ClearInvalidSubComponents() {
 // ---- placement ----------------------------------------------------------------------------------
 
 void WobboBody::SetPositionAngleAll(Vec2 position, float angle, bool useBaseShape, bool clearForceAndVelocity) {
+    const Vec2 oldPosition = Position();
+    const float oldAngle = Angle();
     if (useBaseShape) {
         setPosition(position);
         setAngle(angle);
         updateGlobalShape(true);
     } else {
-        const Vec2 oldPosition = Position();
-        const float oldAngle = Angle();
         setAngle(angle);
         setPosition(position);
         const Vec2 shift = position - oldPosition;
@@ -748,6 +748,13 @@ void WobboBody::SetPositionAngleAll(Vec2 position, float angle, bool useBaseShap
             pm.mPosition = position + WobboVectorTools::rotateVector(pm.mPosition + shift - position, turn);
         });
     }
+    // The last integrated pose goes along with the same move and turn: shape matching measures its
+    // targets' speed from it, and would otherwise take the jump for motion and fling the points after
+    // it (a kinematic body would measure it as its velocity).
+    const float turn = angle - oldAngle;
+    prevPosition = position + WobboVectorTools::rotateVector(prevPosition - oldPosition, turn);
+    mLastAngle = std::fmod(mLastAngle + turn, 360.f);
+    if (mLastAngle < 0) mLastAngle += 360.f;
     if (clearForceAndVelocity)
         forEachPointMass(mEdgePointMasses, mInternalPointMasses, [](WobboPointMass& pm) {
             pm.force = {};
@@ -769,6 +776,12 @@ void WobboBody::flip(bool mirrorX) {
     // Mirroring turns the winding around; reversing the arrays turns it back.
     for (WobboPointMass& pm : mEdgePointMasses) mirror(pm);
     std::reverse(mEdgePointMasses.begin(), mEdgePointMasses.end());
+    // Either mirror turns a body at angle a into the mirrored rest shape at angle -a. Taken at once
+    // (the last integrated angle too), so that the outline and the next sub-step's shape matching see
+    // the mirrored pose rather than a turn of 2a to catch up with.
+    const auto mirroredAngle = [](float degrees) { return degrees > 0 ? 360.f - degrees : 0.f; };
+    setAngle(mirroredAngle(Angle()));
+    mLastAngle = mirroredAngle(mLastAngle);
     UpdateCollider();
     if (mirrorX)
         pivotOffset.x = -pivotOffset.x;
@@ -776,10 +789,17 @@ void WobboBody::flip(bool mirrorX) {
         pivotOffset.y = -pivotOffset.y;
     for (WobboPointMass& pm : mInternalPointMasses) mirror(pm);
     std::reverse(mInternalPointMasses.begin(), mInternalPointMasses.end());
+    // The rest shape is mirrored about the body's own origin, the line its point masses were mirrored
+    // about. The shape's own flip turns about its centre, which is that line only for a shape centred
+    // on the origin; any other would leave every target off its point mass and shape matching would
+    // drag the body away after it for ever.
+    const Vec2 centre = mBaseShape.mCenter;
+    mBaseShape.mCenter = {};
     if (mirrorX)
         mBaseShape.flipX();
     else
         mBaseShape.flipY();
+    mBaseShape.mCenter = mirrorX ? Vec2{-centre.x, centre.y} : Vec2{centre.x, -centre.y};
 }
 
 void WobboBody::modifySolidityByPercent(float) {}

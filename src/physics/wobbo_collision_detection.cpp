@@ -160,23 +160,69 @@ void WobboCollisionDetection::FindPenetratingPoints(const SupplementaryColliderI
     }
 }
 
+namespace {
+
+// Box of what a point or an edge covered over the step (its previous and current positions).
+struct SweptBox {
+    Vec2 min{kInfinity, kInfinity}, max{-kInfinity, -kInfinity};
+    void add(Vec2 p) {
+        min = {std::min(min.x, p.x), std::min(min.y, p.y)};
+        max = {std::max(max.x, p.x), std::max(max.y, p.y)};
+    }
+    void add(const SweptBox& b) {
+        add(b.min);
+        add(b.max);
+    }
+    bool overlaps(const SweptBox& b, float margin) const {
+        return min.x <= b.max.x + margin && b.min.x <= max.x + margin && min.y <= b.max.y + margin &&
+               b.min.y <= max.y + margin;
+    }
+};
+
+}  // namespace
+
 void WobboCollisionDetection::FindParametricContactDetails(const SupplementaryColliderInfo& infoA,
                                                            const SupplementaryColliderInfo& infoB,
                                                            std::vector<WobboContact>& contacts) {
     const int32_t nA = infoA.VertexCount(), nB = infoB.VertexCount();
+    // A crossing happens where the vertex and the edge both were at that moment, so the swept boxes
+    // of the two must meet. Testing that first skips most pairs: the candidates sit where the
+    // outlines overlap, most edges of the other outline are far from there. The exact test below
+    // implies this one (its margin is smaller), so the prefilter drops nothing it would accept.
+    constexpr float kPrefilterMargin = 1e-3f;
+    thread_local std::vector<SweptBox> candidateBoxes;
+    candidateBoxes.resize(contacts.size());
+    SweptBox candidatesOfA, candidatesOfB;
+    for (size_t k = 0; k < contacts.size(); ++k) {
+        const WobboContact& c = contacts[k];
+        const SupplementaryColliderInfo& vertices = vertexOf(c, infoA) ? infoA : infoB;
+        SweptBox& box = candidateBoxes[k];
+        box = {};
+        box.add(vertex(vertices, c.bodyApm));
+        box.add(prevVertex(vertices, c.bodyApm));
+        (&vertices == &infoA ? candidatesOfA : candidatesOfB).add(box);
+    }
+
     // Edge `e` of `edges` against every candidate vertex of `vertices`.
     const auto sweepEdge = [&contacts](const SupplementaryColliderInfo& edges, const SupplementaryColliderInfo& vertices,
-                                       int32_t e) {
+                                       const SweptBox& candidates, int32_t e) {
         const Vec2 A = vertex(edges, e), B = vertex(edges, e + 1);
         const Vec2 prevA = prevVertex(edges, e), prevB = prevVertex(edges, e + 1);
-        for (WobboContact& c : contacts) {
-            if (!vertexOf(c, vertices)) continue;
+        SweptBox edgeBox;
+        edgeBox.add(A);
+        edgeBox.add(B);
+        edgeBox.add(prevA);
+        edgeBox.add(prevB);
+        if (!edgeBox.overlaps(candidates, kPrefilterMargin)) return;
+        for (size_t k = 0; k < contacts.size(); ++k) {
+            WobboContact& c = contacts[k];
+            if (!vertexOf(c, vertices) || !edgeBox.overlaps(candidateBoxes[k], kPrefilterMargin)) continue;
             const Vec2 C = vertex(vertices, c.bodyApm), prevC = prevVertex(vertices, c.bodyApm);
             // The edge's motion relative to the vertex over the step.
             const Vec2 vertexMotion = C - prevC;
             const Vec2 vAmod = (A - prevA) - vertexMotion, vBmod = (B - prevB) - vertexMotion;
             // Seen from the vertex, the edge sweeps within the box of its two positions: a vertex
-            // outside that box cannot be crossed (most edges of the other outline are far away).
+            // outside that box cannot be crossed.
             const Vec2 endA = prevA + vAmod, endB = prevB + vBmod;
             constexpr float kMargin = 1e-4f;
             if (prevC.x < std::min({prevA.x, prevB.x, endA.x, endB.x}) - kMargin ||
@@ -188,8 +234,8 @@ void WobboCollisionDetection::FindParametricContactDetails(const SupplementaryCo
         }
     };
     for (int32_t e = 0, count = std::max(nA, nB); e < count; ++e) {
-        if (e < nA) sweepEdge(infoA, infoB, e);
-        if (e < nB) sweepEdge(infoB, infoA, e);
+        if (e < nA) sweepEdge(infoA, infoB, candidatesOfB, e);
+        if (e < nB) sweepEdge(infoB, infoA, candidatesOfA, e);
     }
 }
 
@@ -312,7 +358,15 @@ void WobboCollisionDetection::FindClosestLineContactDetails(const SupplementaryC
         WobboContact& same = closestLineContacts[2 * k];
         WobboContact& away = closestLineContacts[2 * k + 1];
         WobboContact* kept = nullptr;
-        if (same.penetration > PenetrationThreshold && away.penetration < same.penetration && !std::isinf(away.penetration))
+        // The edge facing the vertex normal is where the vertex most likely came in, so it wins even
+        // when deeper: up to sqrt(PenetrationThreshold), or while it is at most kFacingEdgeDepthRatio
+        // times as deep as the nearest edge. Without the second bound a vertex just under the top of
+        // a floor no thicker than a unit, whose normal happens to lean upwards (a corner of a
+        // squashed slime, a folded outline), was pushed out through the floor's bottom.
+        const bool facingTooDeep =
+            same.penetration > PenetrationThreshold ||
+            same.penetration > kFacingEdgeDepthRatio * kFacingEdgeDepthRatio * away.penetration;  // squared
+        if (facingTooDeep && away.penetration < same.penetration && !std::isinf(away.penetration))
             kept = &away;
         else if (!std::isinf(same.penetration))
             kept = &same;

@@ -11,8 +11,9 @@
 //      sideways falls back to the closest point of the edge); the others become pairs of
 //      nearest-edge candidates.
 //   4. FindClosestLineContactDetails: each unresolved vertex takes the nearest edge whose normal
-//      opposes its vertex normal; only when that edge is deeper than sqrt(PenetrationThreshold) and
-//      an edge agreeing with the vertex normal is nearer does the latter win.
+//      opposes its vertex normal; only when that edge is deeper than sqrt(PenetrationThreshold), or
+//      more than kFacingEdgeDepthRatio times as deep as the nearest edge agreeing with the vertex
+//      normal, does the latter win.
 // Result order: swept contacts in stage-1 order, then nearest-edge contacts in reverse stage-1 order.
 //
 // Circle against a polygon: one contact per edge that the circle overlaps.
@@ -36,6 +37,9 @@ struct WobboCollisionDetection {
     // Defaults of the world's settings of the same names.
     static constexpr float kPenetrationThreshold = 1.0f;         // squared distance, nearest-edge rule
     static constexpr float kTangentPenetrationThreshold = 0.05f;  // largest sideways swept correction
+    // In the nearest-edge rule: how many times deeper than the nearest edge the edge facing the
+    // vertex normal may be and still win.
+    static constexpr float kFacingEdgeDepthRatio = 4.0f;
 
     // Circle against the record of a soft body's polygon; appends contacts.
     static void BodyCollide(CircleCollider& circle, const SupplementaryColliderInfo& info,

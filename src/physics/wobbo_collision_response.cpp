@@ -109,25 +109,32 @@ void WobboWorld::ApplyCollisionImpulse(WobboContact& contact) {
     if ((bodyA && !pmA) || (bodyB && (!pmB1 || !pmB2))) return;
 
     // ---- the two sides ----
+    // A sleeping soft body is not integrated, so it stands still whatever its point masses' velocities
+    // say (they keep the values of the moment it fell asleep). It is read as not moving and takes no
+    // velocity change: changes written into it would pile up unused while it sleeps (a slime resting
+    // on it pushes it down every step) and be released all at once when it wakes. Its unit inverse
+    // mass still enters the impulse.
+    const bool sleepingA = bodyA && !bodyA->IsAwake();
+    const bool sleepingB = bodyB && !bodyB->IsAwake();
     SideMotion a, b;
     if (bodyA) {
-        a.velocity = pmA->velocity;
-        if (bodyA->IsAwake()) {
+        if (sleepingA) {
+            a.inverseMass = 1;
+        } else {
+            a.velocity = pmA->velocity;
             a.inverseMass = pmA->mInverseMass;
             a.mass = pmA->mMass;
-        } else {
-            a.inverseMass = 1;
         }
     } else {
         a = rigidSide(contact.rigidbodyA.get(), contact.tVelocityA.get(), contact.R);
     }
     if (bodyB) {
-        b.velocity = bodyB->getPointOnEdgeVelocity(contact.bodyBpmA, s);
-        if (bodyB->IsAwake()) {
+        if (sleepingB) {
+            b.inverseMass = 1;
+        } else {
+            b.velocity = bodyB->getPointOnEdgeVelocity(contact.bodyBpmA, s);
             b.inverseMass = pmB1->mInverseMass + pmB2->mInverseMass;
             b.mass = pmB1->mMass + pmB2->mMass;
-        } else {
-            b.inverseMass = 1;
         }
     } else {
         b = rigidSide(contact.rigidbodyB.get(), contact.tVelocityB.get(), contact.R2);
@@ -197,7 +204,7 @@ void WobboWorld::ApplyCollisionImpulse(WobboContact& contact) {
     const float numContacts = contact.numContacts >= 1 ? contact.numContacts : 1.f;
 
     if (bodyA) {
-        queueVelocity(recA, contact.bodyApm, P * a.inverseMass);
+        if (!sleepingA) queueVelocity(recA, contact.bodyApm, P * a.inverseMass);
     } else if (RigidBody2D* rb = contact.rigidbodyA.get(); rb && !rb->isKinematic()) {
         const Vec2 R = contact.R;
         const float turn = cross(R, n * j) - cross(R, t * jt);
@@ -205,8 +212,10 @@ void WobboWorld::ApplyCollisionImpulse(WobboContact& contact) {
         rb->setAngularVelocity(rb->angularVelocity() + turn * kRadToDeg / numContacts);
     }
     if (bodyB) {
-        queueVelocity(recB, contact.bodyBpmA, -P * b.inverseMass * (1 - s));
-        queueVelocity(recB, contact.bodyBpmB, -P * b.inverseMass * s);
+        if (!sleepingB) {
+            queueVelocity(recB, contact.bodyBpmA, -P * b.inverseMass * (1 - s));
+            queueVelocity(recB, contact.bodyBpmB, -P * b.inverseMass * s);
+        }
     } else if (RigidBody2D* rb = contact.rigidbodyB.get(); rb && !rb->isKinematic()) {
         const Vec2 R2 = contact.R2;
         const float turn = cross(R2, n * j) - cross(R2, t * jt);

@@ -80,7 +80,12 @@ TEST_F(SlimeMotionTest, AFreeSlimeKeepsItsShapeWhileFalling) {
         steps(1);
         worst = std::max(worst, worstRadiusError(body));
     }
-    EXPECT_LT(body.Position().y, startY - 40.f);  // 3 s of free fall: about 44 units
+    // From rest under gravity g with linear drag (force -drag v on each point mass of mass m, so
+    // k = drag / m): y(t) = y0 + g t / k - g (1 - e^(-k t)) / k^2, and g t^2 / 2 without drag.
+    const float g = body.gravity.y, k = body.drag / body.mEdgePointMasses[0].mMass, t = 150 * kStep;
+    const float fall = k > 0 ? g * t / k - g * (1 - std::exp(-k * t)) / (k * k) : g * t * t / 2;
+    EXPECT_LT(fall, -10.f) << "the template's gravity should pull it down";
+    EXPECT_NEAR(body.Position().y - startY, fall, 0.02f * std::fabs(fall));
     EXPECT_LT(worst, 0.02f);
     EXPECT_TRUE(body.IsAwake());
 }
@@ -90,10 +95,11 @@ TEST_F(SlimeMotionTest, ASquashedSlimeWobblesAndRecoversItsRestShapeWithinTwoSec
     ASSERT_NE(slimeBody, nullptr);
     auto& body = *slimeBody;
     steps(5);
-    // A blow on the right side: the points there are driven in towards the left.
+    // A blow on the right side as hard as a full-strength launch: the points there are driven in
+    // towards the left at 30 units/s.
     const float radius = Vec2::distance(body.Shape().mEdgeVertices[0], body.pivotOffset);
     for (WobboPointMass& pm : body.mEdgePointMasses)
-        if (pm.mPosition.x - body.Position().x > 0.3f * radius) pm.velocity += Vec2{-12, 0};
+        if (pm.mPosition.x - body.Position().x > 0.3f * radius) pm.velocity += Vec2{-30, 0};
 
     // The rightmost point's distance from the centre, against its rest distance: pushed in, it
     // springs back out past its rest place before it settles.
@@ -121,6 +127,38 @@ TEST_F(SlimeMotionTest, ASquashedSlimeWobblesAndRecoversItsRestShapeWithinTwoSec
             const Vec2 target = body.transform().localToWorld().apply(body.Shape().getVertex(i)).xy();
             EXPECT_LT(Vec2::distance(body.getPointMass(i)->mPosition, target), 0.02f * radius) << i;
         }
+    }
+}
+
+// Put somewhere else at once (a respawn, a portal), the slime carries on there as it was: shape
+// matching must not read the jump as the body's own motion and fling it on. Squashed first, so that
+// its points are off their targets when it lands in the new place; once at rest, once moving.
+TEST_F(SlimeMotionTest, ASlimePlacedElsewhereCarriesOnThereAsIfItHadNotMoved) {
+    const auto fastestAfterOneStep = [&](bool move, bool keepMoving) {
+        WobboSpringBody* slimeBody = slime({0, 0});
+        EXPECT_NE(slimeBody, nullptr);
+        if (!slimeBody) return 0.f;
+        auto& body = *slimeBody;
+        body.affectedByGravity = false;
+        if (keepMoving) body.SetLinearVelocity({3, 0});
+        steps(5);
+        for (WobboPointMass& pm : body.mEdgePointMasses)
+            if (pm.mPosition.x - body.Position().x > 0.2f) pm.mPosition.x -= 0.15f;
+        // Velocities are kept as they are, not turned with the body, so a moving body only moves.
+        const Vec2 shift = move ? Vec2{30, 5} : Vec2{};
+        const float turn = move && !keepMoving ? 90.f : 0.f;
+        body.SetPositionAngleAll(body.Position() + shift, body.Angle() + turn, false, !keepMoving);
+        steps(1);
+        float fastest = 0;
+        for (int32_t i = 0; i < body.PointMassCount(); ++i)
+            fastest = std::max(fastest, body.getPointMass(i)->velocity.magnitude());
+        body.Destroy();
+        steps(1);
+        return fastest;
+    };
+    for (bool keepMoving : {false, true}) {
+        const float inPlace = fastestAfterOneStep(false, keepMoving), moved = fastestAfterOneStep(true, keepMoving);
+        EXPECT_NEAR(moved, inPlace, 0.05f * inPlace + 0.01f) << keepMoving;
     }
 }
 

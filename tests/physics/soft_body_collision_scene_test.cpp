@@ -37,13 +37,6 @@ protected:
         for (const WobboPointMass& pm : body.mEdgePointMasses) y = std::max(y, pm.mPosition.y);
         return y;
     }
-    // Held upright (it slides and squashes instead of rolling) with a clinging material: what a
-    // slime needs for friction to show and for a pile to stay a pile.
-    static void uprightAndClinging(WobboSpringBody& body) {
-        if (auto* rb = body.getComponent<RigidBody2D>()) rb->setFixedAngle(true);
-        if (body.polyCollider && !body.polyCollider->sharedMaterial())
-            body.polyCollider->setSharedMaterial(std::make_shared<PhysicsMaterial>(PhysicsMaterial{1.0f, 0.0f}));
-    }
 };
 
 // Moves its object along x at a steady speed every physics step, as a scripted platform does.
@@ -83,18 +76,44 @@ TEST_F(SlimeSceneTest, DroppedSlimeRestsOnTopAndFallsAsleep) {
     EXPECT_NEAR(s.Position().y, restingAt.y, 1e-4f);
 }
 
-// Launched at 30 units/s into a thin ground box it does not pass through.
-TEST_F(SlimeSceneTest, FastSlimeDoesNotPassThroughAThinBox) {
-    addGroundBox(*scene, {20, 0.5f}, {0, -0.25f});
-    auto& s = slime({0, 2});
-    steps(1);
-    for (WobboPointMass& pm : s.mEdgePointMasses) pm.velocity = {0, -30};
-    for (WobboPointMass& pm : s.mInternalPointMasses) pm.velocity = {0, -30};
-    for (int i = 0; i < 100; ++i) {
+// Launched at 30 units/s (a full-strength jump) into a box 0.5 units thick, down onto a floor or
+// sideways into a wall, it neither passes through nor bursts: it squashes and gets its shape back.
+TEST_F(SlimeSceneTest, FastSlimeDoesNotPassThroughAThinBoxAndKeepsItsShape) {
+    struct Case {
+        const char* name;
+        Vec2 boxSize, boxAt, heading;  // heading: unit direction of the launch, towards the box
+        float nearFace;                // distance of the box's near face from the origin along heading
+    };
+    for (const Case& c : {Case{"floor", {20, 0.5f}, {0, -0.25f}, {0, -1}, 0},
+                          Case{"wall", {0.5f, 20}, {3.25f, 0}, {1, 0}, 3}}) {
+        scene = std::make_unique<Scene>(c.name);
+        addGroundBox(*scene, c.boxSize, c.boxAt);
+        auto& s = slime({0, 2});
         steps(1);
-        ASSERT_GT(s.Position().y, 0) << "step " << i;
+        const float restSize = highestY(s) - lowestY(s);
+        for (WobboPointMass& pm : s.mEdgePointMasses) pm.velocity = c.heading * 30;
+        for (WobboPointMass& pm : s.mInternalPointMasses) pm.velocity = c.heading * 30;
+        float deepest = -INFINITY;  // farthest any edge point got along the heading
+        for (int i = 0; i < 100; ++i) {
+            steps(1);
+            ASSERT_LT(Vec2::dot(s.Position(), c.heading), c.nearFace) << c.name << " step " << i;
+            for (const WobboPointMass& pm : s.mEdgePointMasses)
+                deepest = std::max(deepest, Vec2::dot(pm.mPosition, c.heading));
+        }
+        EXPECT_LT(deepest, c.nearFace + 0.25f) << c.name;  // the box's middle is at + 0.25
+        float reach = -INFINITY;
+        for (const WobboPointMass& pm : s.mEdgePointMasses) reach = std::max(reach, Vec2::dot(pm.mPosition, c.heading));
+        EXPECT_LT(reach, c.nearFace + 0.1f) << c.name;
+        // Two seconds later it is round again, give or take the squash of resting on the floor.
+        EXPECT_GT(highestY(s) - lowestY(s), 0.85f * restSize) << c.name;
+        const std::vector<Vec2> outline = [&] {
+            std::vector<Vec2> points;
+            for (const WobboPointMass& pm : s.mEdgePointMasses) points.push_back(pm.mPosition);
+            return points;
+        }();
+        for (const WobboPointMass& pm : s.mInternalPointMasses)
+            EXPECT_TRUE(WobboShapeTools::Contains(outline, pm.mPosition)) << c.name << ": turned inside out";
     }
-    EXPECT_GE(lowestY(s), -0.1f);
 }
 
 // A bouncy surface throws the touching vertices back at e times their impact speed, where a dull
@@ -106,7 +125,10 @@ TEST_F(SlimeSceneTest, BouncySurfaceThrowsTheTouchingVerticesBack) {
         scene = std::make_unique<Scene>("drop");
         addGroundBox(*scene, {20, 1}, {0, -0.5f}, 0, std::move(surface));
         auto& s = slime({0, 4});
+        // Falling at about 9 units/s it moves 0.18 a step: one step after coming within 0.05 of the
+        // top, its lowest vertices have hit and been answered.
         while (lowestY(s) > 0.05f) steps(1);
+        steps(1);
         float fastestUp = 0;
         for (const WobboPointMass& pm : s.mEdgePointMasses)
             if (pm.mPosition.y < 0.05f) fastestUp = std::max(fastestUp, pm.velocity.y);
@@ -115,7 +137,7 @@ TEST_F(SlimeSceneTest, BouncySurfaceThrowsTheTouchingVerticesBack) {
         return fastestUp;
     };
     const float dull = impactRebound(nullptr), bouncy = impactRebound(material(0.4f, 0.6f));
-    // It lands at about 7.6 units/s: 0.6 of that is 4.5.
+    // It lands at about 9 units/s (drag keeps it below its free-fall speed): 0.6 of that is 5.4.
     EXPECT_LT(dull, 0.5f);
     EXPECT_GT(bouncy, 3.0f);
 }
@@ -127,7 +149,6 @@ TEST_F(SlimeSceneTest, SlopeFrictionDecidesHowFarItSlides) {
         scene = std::make_unique<Scene>("slope");
         addGroundBox(*scene, {30, 1}, {0, -0.5f}, -30, material(friction, 0));
         auto& s = slime({0, 1.8f});
-        uprightAndClinging(s);
         steps(20);
         const float start = s.Position().x;
         steps(100);
@@ -144,8 +165,6 @@ TEST_F(SlimeSceneTest, TwoSlimesStackWithoutMerging) {
     addGroundBox(*scene, {20, 1}, {0, -0.5f});
     auto& lower = slime({0, 1.2f});
     auto& upper = slime({0.2f, 4.5f});
-    uprightAndClinging(lower);
-    uprightAndClinging(upper);
     steps(400);
     EXPECT_NEAR(upper.Position().x, lower.Position().x, 0.5f);
     EXPECT_GT(upper.Position().y, lower.Position().y + 1.2f);
@@ -172,11 +191,12 @@ TEST_F(SlimeSceneTest, SlimePushesARigidBoxSideways) {
         o.addComponent<RigidBody2D>();
     }
     auto& s = slime({0, 1.05f});
-    uprightAndClinging(s);
     steps(20);
     const float crateStart = crate->transform().position().x;
-    for (WobboPointMass& pm : s.mEdgePointMasses) pm.velocity.x = 8;
-    for (WobboPointMass& pm : s.mInternalPointMasses) pm.velocity.x = 8;
+    // About a half-strength launch: the slime's drag and its friction on the ground stop a slower
+    // one before it reaches the box 1.5 units away.
+    for (WobboPointMass& pm : s.mEdgePointMasses) pm.velocity.x = 15;
+    for (WobboPointMass& pm : s.mInternalPointMasses) pm.velocity.x = 15;
     steps(60);
     EXPECT_GT(crate->transform().position().x, crateStart + 0.5f);
     EXPECT_LT(s.Position().x, crate->transform().position().x) << "it pushed the box, not went through";
@@ -186,7 +206,6 @@ TEST_F(SlimeSceneTest, SlimePushesARigidBoxSideways) {
 TEST_F(SlimeSceneTest, ScriptedPlatformWithATrackerCarriesTheSlime) {
     BoxCollider& platform = addGroundBox(*scene, {8, 0.5f}, {0, -0.25f});
     auto& s = slime({0, 1.05f});
-    uprightAndClinging(s);
     steps(40);  // settle
     platform.gameObject().addComponent<tVelocity>();
     platform.gameObject().addComponent<SteadyMover>().speed = 2;

@@ -87,8 +87,8 @@ TEST(WobboCollisionDetection, SweptHitTooFarSidewaysFallsBackToTheClosestPoint) 
 }
 
 // A vertex that met no edge during the step (both sides at rest) takes the nearest edge facing it;
-// only when that one is deeper than sqrt(PenetrationThreshold) does a nearer edge facing the other
-// way (here the bottom) win.
+// only when that one is deeper than sqrt(PenetrationThreshold), or more than four times as deep as
+// a nearer edge facing the other way (here the bottom), does the latter win.
 TEST(WobboCollisionDetection, ResolvedByNearestEdgeUnlessDeeperThanThePenetrationThreshold) {
     struct Case {
         float tipY;
@@ -99,8 +99,9 @@ TEST(WobboCollisionDetection, ResolvedByNearestEdgeUnlessDeeperThanThePenetratio
     };
     const Case cases[] = {
         {-0.3f, 1.0f, 3, {0, 1}, 0.3f},   // shallow: the top edge
-        {-1.8f, 1.0f, 1, {0, -1}, 0.2f},  // 1.8 deep (3.24 > 1): the nearer bottom edge
-        {-1.8f, 4.0f, 3, {0, 1}, 1.8f},   // same depth under a larger threshold: the top edge
+        {-1.5f, 1.0f, 1, {0, -1}, 0.5f},  // 1.5 deep (2.25 > 1): the nearer bottom edge
+        {-1.5f, 4.0f, 3, {0, 1}, 1.5f},   // same depth under a larger threshold: the top edge
+        {-1.9f, 4.0f, 1, {0, -1}, 0.1f},  // within that threshold, but 19 times the bottom's depth
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("tip at " + std::to_string(c.tipY) + ", threshold " + std::to_string(c.threshold));
@@ -118,6 +119,24 @@ TEST(WobboCollisionDetection, ResolvedByNearestEdgeUnlessDeeperThanThePenetratio
         EXPECT_NEAR(contacts[0].penetration, c.penetration, kTol);
         expectNear(contacts[0].hitPoint, {0, c.edge == 3 ? 0.f : -2.f});
     }
+}
+
+// The bottom-left corner of a squashed outline, 0.03 under the top of a floor one unit thick. Its
+// neighbours lie to its right, one above and one on the floor, so its vertex normal points left and
+// leans a little upwards: the top edge then counts as agreeing with it, the bottom as facing it. It
+// still leaves through the top: the bottom is 0.97 away.
+TEST(WobboCollisionDetection, CornerJustUnderAThinFloorLeavesThroughTheTop) {
+    ColliderScene s;
+    BoxCollider& floor = s.box({4, 1}, {0, -0.5f});
+    SupplementaryColliderInfo a(s.polygon({{0, -0.03f}, {0.14f, 0.01f}, {1, 0.5f}, {0.15f, 0.2f}})), b(floor);
+    ASSERT_LT(a.PointNormals[0].x, 0);
+    ASSERT_GT(a.PointNormals[0].y, 0);
+    std::vector<WobboContact> contacts;
+    WobboCollisionDetection::BodyCollide(a, b, contacts);
+    ASSERT_EQ(contacts.size(), 1u);
+    EXPECT_EQ(contacts[0].bodyBpmA, 3);
+    expectNear(contacts[0].mtv, {0, 1});
+    EXPECT_NEAR(contacts[0].penetration, 0.03f, kTol);
 }
 
 // Swept contacts first in vertex order, then the nearest-edge ones in reverse vertex order.

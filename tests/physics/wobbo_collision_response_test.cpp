@@ -257,5 +257,37 @@ TEST_F(CollisionResponseTest, TwoSoftBodiesSplitTheDepthByMass) {
     expectNear(otherRecord->largestMTVs[2], {0, -(g + p / 7 * 0.25f)});
 }
 
+// A sleeping soft body is not integrated: whatever velocities its point masses kept, it stands still.
+// Pressed on, it takes none of the depth and no velocity change (changes written into it would pile
+// up while it sleeps and all come out when it wakes), and the impulse sees it at rest with the unit
+// inverse mass of a sleeper.
+TEST_F(CollisionResponseTest, SleepingSoftBodyStandsStillAndTakesNoVelocityChange) {
+    auto& other = addBody("sleeper", unitSquare(), {0.5f, -0.9f});
+    steps(1);
+    for (WobboPointMass& pm : other.mEdgePointMasses) pm.velocity = {0, -3};  // kept from before it slept
+    other.setIsAwake(false);
+    std::shared_ptr<SupplementaryColliderInfo> otherRecord;
+    w->StartTrackingCollider(*other.polyCollider, otherRecord, &other);
+    body->mEdgePointMasses[0].velocity = {0, -2};
+
+    WobboContact c = vertexContact(0, *other.polyCollider, {0, 1}, 0.2f);
+    c.bodyB = &other;
+    c.bodyBpmA = 3;
+    c.bodyBpmB = 2;
+    c.scalarAB = 0.25f;
+    w->ApplyCollisionImpulse(c);
+    expectNear(record->largestMTVs[0], {0, 0.2f + w->mtvModifierGlobal});
+    // j = -(vRel . n) / (iA + 1) with vRel = (0, -2): 1 along n.
+    expectNear(record->queuedVelocities[0], {0, 1});
+    for (size_t i = 0; i < otherRecord->largestMTVs.size(); ++i) {
+        expectNear(otherRecord->largestMTVs[i], {});
+        EXPECT_EQ(otherRecord->numEngagments[i], 0);
+    }
+    w->ApplyAccumulatedCorrections(*record);
+    w->ApplyAccumulatedCorrections(*otherRecord);
+    expectNear(body->mEdgePointMasses[0].velocity, {0, -1});
+    for (const WobboPointMass& pm : other.mEdgePointMasses) expectNear(pm.velocity, {0, -3});
+}
+
 }  // namespace
 }  // namespace slime::test

@@ -184,5 +184,44 @@ TEST_F(WobboSpringBodyTest, SpringsAloneHoldTheShapeWhenShapeMatchingIsOff) {
     }
 }
 
+// A flipped body rests where it was flipped: its rest shape is mirrored about the same line as its
+// point masses, so shape matching finds them on their targets. The square's outline lies off the
+// object's origin, which is what would show a mismatch.
+TEST_F(WobboSpringBodyTest, AFlippedBodyStaysWhereItWasFlipped) {
+    struct Case {
+        bool flipX;
+        float angle;
+    };
+    for (const Case c : {Case{true, 0}, Case{false, 0}, Case{true, 30}, Case{false, 120}}) {
+        const bool flipX = c.flipX;
+        auto& body = squareWithCentre();
+        body.affectedByGravity = false;
+        steps(1);
+        body.SetPositionAngleAll(body.Position(), c.angle, true, true);
+        steps(1);
+        const auto centre = [&] {
+            Vec2 c;
+            for (const WobboPointMass& pm : body.mEdgePointMasses) c += pm.mPosition;
+            return c / float(body.EdgePointMassCount());
+        };
+        if (flipX)
+            body.FlipX();
+        else
+            body.FlipY();
+        const Vec2 flipped = centre();
+        steps(50);
+        // At angle 0 the angle read-out (arccos near 1) is coarse in floats and lets the body creep a
+        // little; a rest shape mirrored about the wrong line sends it off by tens of units.
+        EXPECT_NEAR((centre() - flipped).magnitude(), 0.f, 0.05f) << flipX << " " << c.angle;
+        for (int32_t i = 0; i < body.PointMassCount(); ++i) {
+            const Vec2 target = body.transform().localToWorld().apply(body.Shape().getVertex(i)).xy();
+            EXPECT_NEAR((body.getPointMass(i)->mPosition - target).magnitude(), 0.f, 1e-3f)
+                << flipX << " " << c.angle << " " << i;
+        }
+        body.Destroy();
+        steps(1);
+    }
+}
+
 }  // namespace
 }  // namespace slime::test

@@ -65,8 +65,35 @@ public:
         scene->frame(0.02f);
     }
     jump* player() const { return levelMananger::instance ? levelMananger::instance->nowPlayer.get() : nullptr; }
+    // A full-strength drag (twice the jump's minimum length, 160 pixels on a 1080-pixel screen: this
+    // one is 200) at `degrees` from the x axis, through the real input area over a dozen frames.
+    void fullDrag(float degrees) {
+        const Vec2 press{700, 300};
+        const float angle = degrees * kDeg2Rad;
+        const Vec2 release = press + Vec2{std::cos(angle), std::sin(angle)} * 200;
+        frame({{PointerEvent::Type::Down, press}});
+        EXPECT_FLOAT_EQ(Time::timeScale(), 0.3f);
+        for (int i = 1; i <= 10; ++i) frame({{PointerEvent::Type::Move, Vec2::lerp(press, release, i / 10.f)}});
+        EXPECT_TRUE(playerInput::instance->directionUI->update);  // aiming
+        frame({{PointerEvent::Type::Up, release}});
+        EXPECT_EQ(Time::timeScale(), 1);
+    }
+    void tap() { frame({{PointerEvent::Type::Down, {1200, 600}}, {PointerEvent::Type::Up, {1200, 600}}}); }
     std::unique_ptr<Scene> scene;
 };
+
+// How far (degrees) the outline has turned from its rest orientation: the direction from the
+// outline's centre to the point whose rest vertex is topmost, against straight up.
+float tilt(const WobboBody& body) {
+    const auto& rest = body.Shape().mEdgeVertices;
+    const size_t top = size_t(std::max_element(rest.begin(), rest.end(), [](Vec2 a, Vec2 b) { return a.y < b.y; }) -
+                              rest.begin());
+    Vec2 centre;
+    for (const auto& pm : body.mEdgePointMasses) centre += pm.mPosition;
+    centre /= float(body.EdgePointMassCount());
+    const Vec2 up = body.mEdgePointMasses[top].mPosition - centre;
+    return std::fabs(std::atan2(up.x, up.y)) * kRad2Deg;
+}
 
 TEST_F(SandboxTest, TheSlimeSpawnsOnTheGroundReadyToJump) {
     for (int i = 0; i < 100; ++i) frame();
@@ -83,8 +110,8 @@ TEST_F(SandboxTest, TheSlimeSpawnsOnTheGroundReadyToJump) {
     for (auto& line : log::history()) EXPECT_NE(line.level, log::Level::Error) << line.text;
 }
 
-// A full-strength drag (twice the jump's minimum length, 160 pixels on a 1080-pixel screen) up
-// and to the right lands the slime on the platform 5 units up and 8 across; a tap then brakes it.
+// One full-strength drag up and to the right lands the slime on the platform 5 units up and 8
+// across. It lands and stays there, face up, without a brake: no rolling off, no creeping.
 TEST_F(SandboxTest, OneDragLandsTheSlimeOnTheNearestPlatformWhereItRestsWithOneJump) {
     for (int i = 0; i < 60; ++i) frame();
     jump* j = player();
@@ -95,15 +122,8 @@ TEST_F(SandboxTest, OneDragLandsTheSlimeOnTheNearestPlatformWhereItRestsWithOneJ
     ASSERT_NE(platform, nullptr);
     const Bounds top = platform->getComponent<Collider>()->bounds();
 
-    const Vec2 press{700, 300};
-    const float angle = 66 * kDeg2Rad;
-    const Vec2 release = press + Vec2{std::cos(angle), std::sin(angle)} * 200;
-    frame({{PointerEvent::Type::Down, press}});
-    EXPECT_FLOAT_EQ(Time::timeScale(), 0.3f);
-    for (int i = 1; i <= 10; ++i) frame({{PointerEvent::Type::Move, Vec2::lerp(press, release, i / 10.f)}});
-    EXPECT_TRUE(playerInput::instance->directionUI->update);  // aiming
-    frame({{PointerEvent::Type::Up, release}});
-    EXPECT_EQ(Time::timeScale(), 1);
+    // The flight is straight while gravity is held off, so the aim goes over the platform's edge.
+    fullDrag(50);
     EXPECT_EQ(j->jumps(), 0);
 
     // In flight: the body keeps its shape and lands on the platform's top, which refills the jump.
@@ -120,22 +140,50 @@ TEST_F(SandboxTest, OneDragLandsTheSlimeOnTheNearestPlatformWhereItRestsWithOneJ
     EXPECT_GT(body.Position().x, top.min.x);
     EXPECT_LT(body.Position().x, top.max.x);
 
-    // A tap brakes; the slime then stays on the platform with its one jump (a soft round body
-    // still rocks a little on its rest shape, so "stays" means within a fraction of its size).
-    frame();
-    frame({{PointerEvent::Type::Down, {1200, 600}}, {PointerEvent::Type::Up, {1200, 600}}});
-    EXPECT_EQ(j->jumps(), 1);
-    for (int i = 0; i < 50; ++i) frame();
+    // It squashes on landing and wobbles, then settles where it landed.
+    float landingSquash = 0;
+    for (int i = 0; i < 50; ++i) {
+        frame();
+        landingSquash = std::max(landingSquash, shapeError(body));
+    }
+    EXPECT_GT(landingSquash, 0.15f) << "a slime, not a ball";
+    EXPECT_LT(landingSquash, 0.6f);
     const Vec2 rest = body.Position();
     for (int i = 0; i < 150; ++i) {
         frame();
-        EXPECT_LT(Vec2::distance(body.Position(), rest), 0.6f) << i;
+        ASSERT_LT(Vec2::distance(body.Position(), rest), 0.1f) << i;
+        ASSERT_LT(tilt(body), 3.f) << i;
     }
     EXPECT_NEAR(body.Position().y, top.max.y + 1, 0.25f);
-    EXPECT_GT(body.Position().x, top.min.x);
-    EXPECT_LT(body.Position().x, top.max.x);
-    EXPECT_EQ(j->jumps(), 1);
     EXPECT_LT(shapeError(body), 0.2f);
+
+    // A tap brakes without spending the jump; the slime stays put.
+    tap();
+    for (int i = 0; i < 50; ++i) frame();
+    EXPECT_LT(Vec2::distance(body.Position(), rest), 0.1f);
+    EXPECT_EQ(j->jumps(), 1);
+}
+
+// Launched flat along the ground at full strength, a tap takes nearly all its speed at once; what
+// the body's inside still carries dies out within a second.
+TEST_F(SandboxTest, ATapBrakesALaunchedSlimeToRest) {
+    for (int i = 0; i < 60; ++i) frame();
+    jump* j = player();
+    ASSERT_NE(j, nullptr);
+    WobboSpringBody& body = *j->sBody;
+    fullDrag(0);
+    for (int i = 0; i < 10; ++i) frame();
+    const float launched = body.velocity.magnitude();
+    ASSERT_GT(launched, 10.f);
+    tap();
+    EXPECT_LT(body.velocity.magnitude(), 0.1f * launched);
+    const float brakedAt = body.Position().x;
+    for (int i = 0; i < 50; ++i) frame();
+    EXPECT_LT(std::fabs(body.velocity.x), 0.2f);
+    for (int i = 0; i < 50; ++i) frame();
+    EXPECT_LT(std::fabs(body.Position().x - brakedAt), 0.5f);
+    EXPECT_LT(std::fabs(body.velocity.x), 0.05f);
+    EXPECT_LT(tilt(body), 3.f);
 }
 
 TEST_F(SandboxTest, FallingOutOfTheWorldRespawnsTheSlime) {

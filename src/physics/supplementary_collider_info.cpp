@@ -194,13 +194,15 @@ void SupplementaryColliderInfo::UpdateCollisionInfo(int32_t index, Vec2 position
 }
 
 void SupplementaryColliderInfo::DebugDrawMe() const {
+    constexpr float kNormalRay = 0.25f;
     const Color green{0, 1, 0}, yellow{1, 0.92f, 0.016f}, grey{0.5f, 0.5f, 0.5f};
     const int32_t n = VertexCount();
     for (int32_t i = 0; i < n; ++i) {
         const Vec2 a = ColliderVertices[size_t(i) + 1], b = ColliderVertices[size_t(i) + 2];
         debug::drawLine(Vec3(a), Vec3(b), green);
-        debug::drawRay(Vec3((a + b) * 0.5f), Vec3(EdgeNormals[size_t(i)]), green);
-        debug::drawRay(Vec3(a), Vec3(PointNormals[size_t(i)]), yellow);
+        // Normals drawn short and of one length (edge normals carry their edge's length).
+        debug::drawRay(Vec3((a + b) * 0.5f), Vec3(EdgeNormals[size_t(i)].normalized() * kNormalRay), green);
+        debug::drawRay(Vec3(a), Vec3(PointNormals[size_t(i)].normalized() * kNormalRay), yellow);
         if (PrevColliderVertices.size() == ColliderVertices.size())
             debug::drawLine(Vec3(PrevColliderVertices[size_t(i) + 1]), Vec3(PrevColliderVertices[size_t(i) + 2]), grey);
     }

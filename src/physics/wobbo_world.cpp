@@ -174,6 +174,9 @@ void WobboWorld::lateUpdate() {
     if (showVelocities || showPointMassPositions || showBaseShape || showXformedBaseShape || showSprings ||
         showPressureNormals || showShapeMatching)
         debugDrawAllBodies();
+    // What the contact detection sees of the host colliders: outlines, normals, last step's outline.
+    for (const auto& [id, record] : TrackedColliderDictionary)
+        if (record) record->DebugDrawMe();
 }
 
 void WobboWorld::solveJoints(float deltaTime) {

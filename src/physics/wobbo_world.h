@@ -35,8 +35,6 @@ class WobboContact;
 
 class WobboWorld final : public Component {
 public:
-    // Seconds after which a tracked collider that took part in no contact is forgotten.
-    static constexpr float kTrackedColliderLifetime = 60.f;
     // Body-steps between two memory housekeeping runs (at the earliest).
     static constexpr int32_t kHousekeepingBodySteps = 1500;
 

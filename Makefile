@@ -3,8 +3,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 TEST_BUILD ?= build-test
 FUZZ_BUILD ?= build-fuzz
-# The sandbox scene until the level select screen exists.
-ARGS ?= --scene sandbox
+ARGS ?=
 
 .PHONY: all deps build run test bench fuzz clean
 

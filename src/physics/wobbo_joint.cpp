@@ -290,6 +290,10 @@ void WobboJoint::Solve(float deltaTime) {
     };
     const State a = measure(true, xformA);
     const State b = measure(false, xformB);
+    // A side whose object is destroyed later becomes a world point where it last was, not at the
+    // world origin: remember where each living side is.
+    if (xformA && a.held) globalAnchorA = a.p;
+    if (xformB && b.held) globalAnchorB = b.p;
     // Anchored on nothing: pulling towards the weighted sum of no point masses (the world origin)
     // would fling the other side away.
     if (!a.held || !b.held) return;

@@ -270,6 +270,21 @@ TEST_F(WobboJointTest, AJointWhoseObjectsAreGoneMarksItselfDestroyedAndOneSideGo
     EXPECT_TRUE(joint->destroyed);
 }
 
+TEST_F(WobboJointTest, ASideDestroyedAfterSolvingHoldsWhereItLastWas) {
+    // Pinned away from the world origin; the pin's object goes: no pull towards (0, 0).
+    auto& away = square("away", {3, 2});
+    Transform& there = point("there", {3, 2});
+    auto pinned = pin(away, 0, &there);
+    pinned->Solve(kStep);
+    destroy(&there.gameObject());
+    steps(1);
+    away.getPointMass(0)->velocity = {};
+    pinned->Solve(kStep);
+    EXPECT_LT(away.getPointMass(0)->velocity.magnitude(), 0.05f);
+    EXPECT_NEAR(pinned->globalAnchorB.x, 3, 1e-3f);
+    EXPECT_NEAR(pinned->globalAnchorB.y, 2, 1e-3f);
+}
+
 TEST_F(WobboJointTest, InvalidIndicesAreDroppedWithTheirWarningAndNeverSolved) {
     auto& body = square("slime");
     steps(1);  // started: its joints register with the world

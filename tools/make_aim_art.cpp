@@ -68,11 +68,12 @@ const RGBA kWhite{1, 1, 1, 1};
 const RGBA kShade{0.1f, 0.13f, 0.22f, 1};  // the dark rim that keeps the white readable on sky
 
 // A round marker: a bold white ring with a soft dark rim outside and a thin dark line inside it,
-// around a light fill (radially symmetric), so it reads on bright sky, clouds and dark ground.
+// around a pale fill (radially symmetric), so it reads on bright sky, clouds and dark ground.
 RGBA square(float u, float v) {
     float d = std::hypot(u - 0.5f, v - 0.5f) * 2;  // 0 centre, 1 edge
     RGBA c;
-    c = over(c, kWhite, (1 - smooth(0.56f, 0.62f, d)) * 0.42f);
+    // A nearly opaque pale fill, so the bar ending under the marker does not show through.
+    c = over(c, RGBA{0.86f, 0.93f, 1, 1}, (1 - smooth(0.56f, 0.62f, d)) * 0.85f);
     c = over(c, kShade, (1 - smooth(0.94f, 1.0f, d)) * smooth(0.48f, 0.56f, d) * 0.7f);
     c = over(c, kWhite, (1 - smooth(0.83f, 0.88f, d)) * smooth(0.6f, 0.65f, d));
     return c;
@@ -90,25 +91,33 @@ RGBA bar(float u, float v) {
 
 // The arrow is drawn 4.81 units wide centred on the slime and squashed from 2.5 down to 0.6 units
 // high as the drag grows, behind the slime, whose body hides the middle half of the picture. So
-// the picture is a swept arrowhead whose point sits under the slime: only its two barbs show,
-// growing out of the slime's sides and sweeping back, and the slime itself reads as the tip.
+// the picture is a swept arrowhead around the slime: its point peeks out just ahead of the slime
+// at a short drag, its two barbs grow out of the slime's sides and sweep back, and the slime
+// itself reads as the head.
 // The barbs are thick in height so they stay bold when squashed; the picture's top (v = 0) points
 // along the drag.
 constexpr int kArrowW = 512, kArrowH = 256;
 
+// The head's leading edge (nearly straight, so the point stays sharp) and its back with a shallow
+// notch, as v at a given u; s is 0 on the axis and 1 at a barb's tip.
+struct ArrowEdges {
+    float s, front, back;
+};
+ArrowEdges arrowEdges(float u) {
+    float s = std::fabs(u - 0.5f) / 0.47f;
+    float k = std::min(s, 1.f);
+    return {s, 0.03f + 0.94f * std::pow(k, 1.25f), 0.86f + 0.11f * k};
+}
+
 bool insideArrow(float u, float v) {
-    float s = std::fabs(u - 0.5f) / 0.47f;  // 0 on the axis, 1 at a barb's tip
-    if (s > 1) return false;
-    float front = 0.03f + 0.94f * std::pow(s, 2.1f);  // the leading edge, a convex sweep
-    float back = 0.8f + 0.17f * s;                     // a shallow notch behind the point
-    return v > front && v < back;
+    ArrowEdges e = arrowEdges(u);
+    return e.s <= 1 && v > e.front && v < e.back;
 }
 
 // Fraction of the barb's depth from its leading edge (0) to its back (1), for the shading.
 float arrowDepth(float u, float v) {
-    float s = std::min(std::fabs(u - 0.5f) / 0.47f, 1.f);
-    float front = 0.03f + 0.94f * std::pow(s, 2.1f), back = 0.8f + 0.17f * s;
-    return clamp01((v - front) / std::max(back - front, 1e-4f));
+    ArrowEdges e = arrowEdges(u);
+    return clamp01((v - e.front) / std::max(e.back - e.front, 1e-4f));
 }
 
 bool renderArrow(const std::string& path) {
@@ -140,7 +149,7 @@ bool renderArrow(const std::string& path) {
                     best = std::min(best, std::hypot(dx / rx, dy / ry));
                 }
             }
-            ring[size_t(y) * w + x] = 1 - smooth(0.45f, 1.0f, best);
+            ring[size_t(y) * w + x] = 1 - smooth(0.4f, 0.9f, best);
         }
     return render(path, w, h, [&](float u, float v) {
         int x = std::clamp(int(u * w), 0, w - 1), y = std::clamp(int(v * h), 0, h - 1);

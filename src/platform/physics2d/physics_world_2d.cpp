@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "platform/physics2d/convex_decomposition.h"
 #include "platform/physics2d/rigid_body_2d.h"
 #include "platform/physics2d/shape_overlap.h"
+#include "platform/render/debug_draw.h"
 #include "platform/time/time.h"
 
 namespace slime {
@@ -765,14 +767,22 @@ void PhysicsWorld2D::addBody(RigidBody2D& rb) {
 void PhysicsWorld2D::fixedStep() {
     Impl& m = *impl_;
     float dt = Time::fixedDeltaTime();
+    using Clock = std::chrono::steady_clock;
+    const auto since = [](Clock::time_point start) {
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
+    auto start = Clock::now();
     m.syncBodies(dt);
     m.syncColliders();
     m.world.SetGravity(toB2(globalGravity));
     m.begins.clear();
     if (dt > 0) m.world.Step(dt, kVelocityIterations, kPositionIterations);
     m.pullPoses();
+    debug::profile("rigid bodies: step", since(start));
+    start = Clock::now();
     m.triggerPass();
     m.deliverCollisions();
+    debug::profile("rigid bodies: triggers and contacts", since(start));
 }
 
 void PhysicsWorld2D::componentDestroyed(Component& c) {

@@ -1,7 +1,8 @@
 // Slimes among colliders, our soft-body engine against the rigid-body blob a developer without one
 // would build, on the same work (the benchmark scenes "drop" and "pile"):
-//   - ours: copies of the game's slime template, the game's whole fixed step per frame (the
-//     soft-body world, the host physics step, the trigger pass and the contact pipeline);
+//   - ours: copies of the game's slime template (under the scene's gravity, not the slime's own),
+//     the game's whole fixed step per frame (the soft-body world, the host physics step, the trigger
+//     pass and the contact pipeline);
 //   - the reference, in the same run: every blob a ring of 24 Box2D circle bodies of radius
 //     R sin(pi / 24) around a hub circle of 0.4 R, rim and spokes joined by soft distance joints at
 //     10 Hz, damping ratio 0.5, rim stretch limited to 1.2x, spokes to no less than 0.5x, 8 velocity
@@ -9,11 +10,12 @@
 // Both in the same scene layout, frames of 1/50 s, a 2 s untimed warm-up, then 150 timed frames,
 // several repetitions on fresh scenes (medians reported).
 //
-// Counters: ns per point per frame; for the pile its health at the end (blobs with a point inside
-// another blob, the smallest area of a blob against its rest area) and the points that left the
-// container. After the runs a summary prints, per scene and blob count, both times per frame, their
-// ratio (reference over ours: above 1 means ours is faster) and the growth of each from 10 to 100
-// blobs, which must stay well below the square of the count (x100).
+// Counters: ns per point per frame; for the pile its health at the end (blobs with a point more than
+// 5% of the radius inside another blob, the deepest such point, the smallest area of a blob against
+// its rest area) and the points more than 5% of the radius out of the container. After the runs a
+// summary prints, per scene and blob count, both times per frame, their ratio (reference over ours:
+// above 1 means ours is faster), both healths, and the growth of each from 10 to 100 blobs, which
+// must stay well below the square of the count (x100).
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -64,10 +66,28 @@ float polygonArea(const std::vector<Vec2>& outline) {
     return float(std::fabs(twice) * 0.5);
 }
 
+// A point counts as inside another blob, or out of the container, only when it is more than this
+// deep (in blob radii): points resting on a surface sit on it within rounding, and a contact that
+// the next step resolves may leave a hair of overlap. 5% of the radius is the sinking the landing
+// tests allow.
+constexpr float kHealthTolerance = 0.05f * kRadius;
+
+float distanceToOutline(const std::vector<Vec2>& outline, Vec2 p) {
+    float best = INFINITY;
+    for (size_t i = 0, n = outline.size(); i < n; ++i) {
+        const Vec2 a = outline[i], edge = outline[(i + 1) % n] - a;
+        const float squared = edge.sqrMagnitude();
+        const float t = squared > 0 ? std::clamp(Vec2::dot(p - a, edge) / squared, 0.f, 1.f) : 0.f;
+        best = std::min(best, (a + edge * t - p).magnitude());
+    }
+    return best;
+}
+
 struct Health {
-    int overlapping = 0;      // blobs with a point inside another blob
+    int overlapping = 0;      // blobs with a point deeper than the tolerance inside another blob
+    float deepest = 0;        // deepest point of a blob inside another, in blob radii
     float smallestArea = 1;   // of a blob against its rest area
-    int escaped = 0;          // points outside the container
+    int escaped = 0;          // points farther than the tolerance outside the container
 };
 
 Health healthOf(const std::vector<std::vector<Vec2>>& outlines, float restArea, const PileLayout& layout) {
@@ -75,24 +95,26 @@ Health healthOf(const std::vector<std::vector<Vec2>>& outlines, float restArea, 
     for (size_t i = 0; i < outlines.size(); ++i) {
         h.smallestArea = std::min(h.smallestArea, polygonArea(outlines[i]) / restArea);
         bool inside = false;
-        for (size_t j = 0; j < outlines.size() && !inside; ++j) {
+        for (size_t j = 0; j < outlines.size(); ++j) {
             if (i == j) continue;
             for (Vec2 p : outlines[i])
                 if (WobboShapeTools::Contains(outlines[j], p)) {
-                    inside = true;
-                    break;
+                    const float depth = distanceToOutline(outlines[j], p);
+                    h.deepest = std::max(h.deepest, depth / kRadius);
+                    if (depth > kHealthTolerance) inside = true;
                 }
         }
         if (inside) ++h.overlapping;
         if (layout.innerWidth > 0)
             for (Vec2 p : outlines[i])
-                if (std::fabs(p.x) > layout.innerWidth / 2 || p.y < 0) ++h.escaped;
+                if (std::fabs(p.x) > layout.innerWidth / 2 + kHealthTolerance || p.y < -kHealthTolerance) ++h.escaped;
     }
     return h;
 }
 
 void reportHealth(benchmark::State& state, const Health& h) {
     state.counters["overlapping"] = h.overlapping;
+    state.counters["deepest"] = h.deepest;
     state.counters["min_area"] = h.smallestArea;
     state.counters["escaped"] = h.escaped;
 }
@@ -126,6 +148,9 @@ void BM_SoftBody(benchmark::State& state, Layout layoutKind) {
             state.SkipWithError(error.c_str());
             return;
         }
+        // The scenes fall under the same gravity for both engines, whatever the game's slime uses.
+        slime->overrideWorldGravity = true;
+        slime->gravity = slime->theGravity = PhysicsWorld2D::gravity();
         slimes.push_back(slime);
         points += slime->PointMassCount();
     }
@@ -201,31 +226,45 @@ void registerAll() {
 // Keeps each family's median time per frame (microseconds) for the summary.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, std::map<int, double>> perFrame;  // "pile/ours" -> count -> us
+    struct Result {
+        double us = 0;  // median time per frame
+        double overlapping = 0, escaped = 0;
+    };
+    std::map<std::string, std::map<int, Result>> results;  // "pile/ours" -> count -> result
 
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median" || run.error_occurred) continue;
             const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            perFrame[run.run_name.function_name][std::stoi(run.run_name.args)] = seconds * 1e6;
+            Result& r = results[run.run_name.function_name][std::stoi(run.run_name.args)];
+            r.us = seconds * 1e6;
+            const auto counter = [&run](const char* name) {
+                const auto it = run.counters.find(name);
+                return it == run.counters.end() ? 0.0 : double(it->second.value);
+            };
+            r.overlapping = counter("overlapping");
+            r.escaped = counter("escaped");
         }
     }
 
     void printSummary() const {
-        std::printf("\nscene  blobs  ours us/frame  box2d blob us/frame  box2d/ours\n");
+        std::printf("\nscene  blobs  ours us/frame  box2d blob us/frame  box2d/ours  overlapping ours/box2d  "
+                    "escaped ours/box2d\n");
         for (const char* scene : {"drop", "pile"}) {
-            const auto ours = perFrame.find(std::string(scene) + "/ours");
-            const auto reference = perFrame.find(std::string(scene) + "/box2d");
-            if (ours == perFrame.end() || reference == perFrame.end()) continue;
-            for (const auto& [count, us] : ours->second) {
+            const auto ours = results.find(std::string(scene) + "/ours");
+            const auto reference = results.find(std::string(scene) + "/box2d");
+            if (ours == results.end() || reference == results.end()) continue;
+            for (const auto& [count, o] : ours->second) {
                 const auto ref = reference->second.find(count);
                 if (ref == reference->second.end()) continue;
-                std::printf("%-5s  %5d  %13.1f  %19.1f  %10.2f\n", scene, count, us, ref->second, ref->second / us);
+                const Result& b = ref->second;
+                std::printf("%-5s  %5d  %13.1f  %19.1f  %10.2f  %11.0f / %-9.0f  %7.0f / %.0f\n", scene, count, o.us,
+                            b.us, b.us / o.us, o.overlapping, b.overlapping, o.escaped, b.escaped);
             }
-            const auto growth = [](const std::map<int, double>& times) {
-                const auto a = times.find(10), b = times.find(100);
-                return a != times.end() && b != times.end() && a->second > 0 ? b->second / a->second : 0.0;
+            const auto growth = [](const std::map<int, Result>& r) {
+                const auto a = r.find(10), b = r.find(100);
+                return a != r.end() && b != r.end() && a->second.us > 0 ? b->second.us / a->second.us : 0.0;
             };
             if (growth(ours->second) > 0)
                 std::printf("%s growth 10 -> 100 blobs: ours x%.1f, box2d blob x%.1f (square of the count: x100)\n",

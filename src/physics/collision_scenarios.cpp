@@ -61,6 +61,25 @@ void addPileContainer(Scene& scene, const PileLayout& layout) {
                  "wall right");
 }
 
+std::vector<WobboSpringBody*> addSlimeColumn(Scene& scene, int32_t count, float shaftHalfWidth, std::string& error) {
+    constexpr float kWall = 0.5f, kGap = 0.05f;
+    addGroundBox(scene, {20, 1}, {0, -0.5f});
+    const float height = 2 * kSlimeRadius * float(count) + 2;
+    if (shaftHalfWidth > 0) {
+        const float wallX = shaftHalfWidth + kWall / 2;
+        addGroundBox(scene, {kWall, height}, {-wallX, height / 2}, 0, nullptr, false, "shaft left");
+        addGroundBox(scene, {kWall, height}, {wallX, height / 2}, 0, nullptr, false, "shaft right");
+    }
+    std::vector<WobboSpringBody*> slimes;
+    for (int32_t i = 0; i < count; ++i) {
+        const float y = kSlimeRadius + kGap + float(i) * (2 * kSlimeRadius + kGap);
+        WobboSpringBody* slime = addSlime(scene, {0, y}, error);
+        if (!slime) return {};
+        slimes.push_back(slime);
+    }
+    return slimes;
+}
+
 std::vector<WobboSpringBody*> addSlimePile(Scene& scene, int32_t count, std::string& error) {
     const PileLayout layout = pileLayout(count, kSlimeRadius);
     addPileContainer(scene, layout);

@@ -38,7 +38,13 @@ PileLayout pileLayout(int32_t count, float radius = 1.0f);
 // The pile's floor and walls (static boxes, the floor tagged "ground" as a landing).
 void addPileContainer(Scene& scene, const PileLayout& layout);
 
-// A pile of `count` slimes (copies of the template, see spawnSlime) in its container. Returns the slimes; empty with a message on failure.
+// A floor 20 wide with its top at y = 0 and `count` slimes stacked on it, the lowest resting on the
+// floor, each next one just above the one below. With shaftHalfWidth > 0 two walls 0.5 thick stand
+// that far left and right of x = 0, so that the column cannot topple. Empty with a message on failure.
+std::vector<WobboSpringBody*> addSlimeColumn(Scene& scene, int32_t count, float shaftHalfWidth, std::string& error);
+
+// A pile of `count` slimes (copies of the template, see spawnSlime) in its container. Returns the
+// slimes; empty with a message on failure.
 std::vector<WobboSpringBody*> addSlimePile(Scene& scene, int32_t count, std::string& error);
 
 }  // namespace slime

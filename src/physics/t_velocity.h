@@ -14,9 +14,18 @@ public:
     float angleV = 0;      // change of the world z rotation over the last frame, degrees (per frame)
     float lastAngle = 0;   // world z rotation at the previous frame, degrees
 
+    tVelocity() { ++liveCount_; }
+    ~tVelocity() override { --liveCount_; }
+    // Trackers that exist right now, anywhere. Contact detection looks one up on both colliders of
+    // every pair in every step; with none in the game (the usual case) it skips the search.
+    static int liveCount() { return liveCount_; }
+
     void describe(Describer& d) override;
     void start() override;
     void update() override;
+
+private:
+    static inline int liveCount_ = 0;
 };
 
 }  // namespace slime

@@ -20,7 +20,8 @@ constexpr float kInfinity = std::numeric_limits<float>::infinity();
 constexpr float kDegenerateSquaredLength = 9.9999994e-11f;
 
 Ref<tVelocity> trackerOf(const Collider* collider) {
-    return collider ? Ref<tVelocity>(collider->getComponent<tVelocity>()) : Ref<tVelocity>();
+    if (!collider || tVelocity::liveCount() == 0) return {};
+    return Ref<tVelocity>(collider->getComponent<tVelocity>());
 }
 
 Vec2 positionOf(const Transform* t) { return t ? t->position().xy() : Vec2{}; }
@@ -185,27 +186,37 @@ void WobboCollisionDetection::FindParametricContactDetails(const SupplementaryCo
                                                            const SupplementaryColliderInfo& infoB,
                                                            std::vector<WobboContact>& contacts) {
     const int32_t nA = infoA.VertexCount(), nB = infoB.VertexCount();
-    // A crossing happens where the vertex and the edge both were at that moment, so the swept boxes
-    // of the two must meet. Testing that first skips most pairs: the candidates sit where the
-    // outlines overlap, most edges of the other outline are far from there. The exact test below
-    // implies this one (its margin is smaller), so the prefilter drops nothing it would accept.
+    // A crossing happens where the vertex and the edge both were at that moment, so the boxes of
+    // what the two covered over the step must meet. Testing that first skips most edges: the
+    // candidates sit where the outlines overlap, most edges of the other outline are far from there.
+    // The exact test below implies this one (its margin is smaller), so nothing it would accept is
+    // dropped.
     constexpr float kPrefilterMargin = 1e-3f;
-    thread_local std::vector<SweptBox> candidateBoxes;
-    candidateBoxes.resize(contacts.size());
-    SweptBox candidatesOfA, candidatesOfB;
-    for (size_t k = 0; k < contacts.size(); ++k) {
-        const WobboContact& c = contacts[k];
-        const SupplementaryColliderInfo& vertices = vertexOf(c, infoA) ? infoA : infoB;
-        SweptBox& box = candidateBoxes[k];
-        box = {};
-        box.add(vertex(vertices, c.bodyApm));
-        box.add(prevVertex(vertices, c.bodyApm));
-        (&vertices == &infoA ? candidatesOfA : candidatesOfB).add(box);
+    struct Candidate {
+        WobboContact* contact;
+        Vec2 C, prevC;
+        SweptBox box;
+    };
+    thread_local std::vector<Candidate> candidatesOfA, candidatesOfB;
+    candidatesOfA.clear();
+    candidatesOfB.clear();
+    SweptBox allOfA, allOfB;
+    for (WobboContact& c : contacts) {
+        const bool ofA = vertexOf(c, infoA);
+        const SupplementaryColliderInfo& vertices = ofA ? infoA : infoB;
+        Candidate& candidate = (ofA ? candidatesOfA : candidatesOfB).emplace_back();
+        candidate.contact = &c;
+        candidate.C = vertex(vertices, c.bodyApm);
+        candidate.prevC = prevVertex(vertices, c.bodyApm);
+        candidate.box.add(candidate.C);
+        candidate.box.add(candidate.prevC);
+        (ofA ? allOfA : allOfB).add(candidate.box);
     }
 
-    // Edge `e` of `edges` against every candidate vertex of `vertices`.
-    const auto sweepEdge = [&contacts](const SupplementaryColliderInfo& edges, const SupplementaryColliderInfo& vertices,
-                                       const SweptBox& candidates, int32_t e) {
+    // Edge `e` of `edges` against every candidate vertex of the other polygon.
+    const auto sweepEdge = [](const SupplementaryColliderInfo& edges, const std::vector<Candidate>& candidates,
+                              const SweptBox& all, int32_t e) {
+        if (candidates.empty()) return;
         const Vec2 A = vertex(edges, e), B = vertex(edges, e + 1);
         const Vec2 prevA = prevVertex(edges, e), prevB = prevVertex(edges, e + 1);
         SweptBox edgeBox;
@@ -213,11 +224,10 @@ void WobboCollisionDetection::FindParametricContactDetails(const SupplementaryCo
         edgeBox.add(B);
         edgeBox.add(prevA);
         edgeBox.add(prevB);
-        if (!edgeBox.overlaps(candidates, kPrefilterMargin)) return;
-        for (size_t k = 0; k < contacts.size(); ++k) {
-            WobboContact& c = contacts[k];
-            if (!vertexOf(c, vertices) || !edgeBox.overlaps(candidateBoxes[k], kPrefilterMargin)) continue;
-            const Vec2 C = vertex(vertices, c.bodyApm), prevC = prevVertex(vertices, c.bodyApm);
+        if (!edgeBox.overlaps(all, kPrefilterMargin)) return;
+        for (const Candidate& candidate : candidates) {
+            if (!edgeBox.overlaps(candidate.box, kPrefilterMargin)) continue;
+            const Vec2 C = candidate.C, prevC = candidate.prevC;
             // The edge's motion relative to the vertex over the step.
             const Vec2 vertexMotion = C - prevC;
             const Vec2 vAmod = (A - prevA) - vertexMotion, vBmod = (B - prevB) - vertexMotion;
@@ -230,12 +240,12 @@ void WobboCollisionDetection::FindParametricContactDetails(const SupplementaryCo
                 prevC.y < std::min({prevA.y, prevB.y, endA.y, endB.y}) - kMargin ||
                 prevC.y > std::max({prevA.y, prevB.y, endA.y, endB.y}) + kMargin)
                 continue;
-            ParametricContactTest(A, B, C, prevA, prevB, prevC, vAmod, vBmod, e, c);
+            ParametricContactTest(A, B, C, prevA, prevB, prevC, vAmod, vBmod, e, *candidate.contact);
         }
     };
     for (int32_t e = 0, count = std::max(nA, nB); e < count; ++e) {
-        if (e < nA) sweepEdge(infoA, infoB, candidatesOfB, e);
-        if (e < nB) sweepEdge(infoB, infoA, candidatesOfA, e);
+        if (e < nA) sweepEdge(infoA, candidatesOfB, allOfB, e);
+        if (e < nB) sweepEdge(infoB, candidatesOfA, allOfA, e);
     }
 }
 

@@ -149,17 +149,21 @@ void WobboWorld::ApplyCollisionImpulse(WobboContact& contact) {
     const float kA = bodyA ? bodyA->mtvModifier : 0.f;
     const float kB = bodyB ? bodyB->mtvModifier : 0.f;
     const bool aFixed = std::isinf(a.mass), bFixed = std::isinf(b.mass);
+    // A sleeping soft body is immovable here too, even against something that cannot move either (a
+    // box corner poking into a slime asleep on the ground): moved while asleep, its outline, which
+    // only follows the point masses while it is awake, would show the same overlap in every step and
+    // have it pushed again, crushing the slime a little more each time.
     if (aFixed) {
         // B alone leaves A; a soft edge is pushed at both ends in proportion to where it was hit.
         if (bodyB) {
-            if (finiteMass(pmB1)) requestCorrection(recB, contact.bodyBpmA, -m * (g + p * (1 - s) + kB));
-            if (finiteMass(pmB2)) requestCorrection(recB, contact.bodyBpmB, -m * (g + p * s + kB));
+            if (!sleepingB && finiteMass(pmB1)) requestCorrection(recB, contact.bodyBpmA, -m * (g + p * (1 - s) + kB));
+            if (!sleepingB && finiteMass(pmB2)) requestCorrection(recB, contact.bodyBpmB, -m * (g + p * s + kB));
         } else if (contact.rigidbodyB) {
             requestCorrection(recB, 0, -m * (p + g));
         }
     } else if (bFixed) {
         if (bodyA) {
-            if (finiteMass(pmA)) requestCorrection(recA, contact.bodyApm, m * (g + p + kA));
+            if (!sleepingA && finiteMass(pmA)) requestCorrection(recA, contact.bodyApm, m * (g + p + kA));
         } else if (contact.rigidbodyA) {
             requestCorrection(recA, 0, m * (p + g));
         }

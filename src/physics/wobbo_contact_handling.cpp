@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "mechanics/ground.h"
@@ -43,6 +44,53 @@ void WobboWorld::StopTrackingCollider(Collider& collider) {
 SupplementaryColliderInfo* WobboWorld::getTrackedColliderInfo(const Collider& collider) const {
     auto it = TrackedColliderDictionary.find(collider.instanceId());
     return it == TrackedColliderDictionary.end() ? nullptr : it->second.get();
+}
+
+// ---- sleeping together ----
+
+const std::vector<uint8_t>& WobboWorld::sleepReadyIslands() const {
+    // Soft bodies in contact fall asleep together, when all of them are still enough. Put to sleep
+    // alone under a body resting on it, a body turns into an immovable floor for that one, which the
+    // change kicks hard enough to wake it again: a stack of slimes jolted every four seconds, for ever.
+    // Islands: the awake soft bodies joined by this step's collisions (union-find over mBodies).
+    thread_local std::vector<uint8_t> ready;
+    thread_local std::vector<size_t> parent;
+    thread_local std::unordered_map<const WobboBody*, size_t> indexOf;
+    const size_t n = mBodies.size();
+    ready.assign(n, 1);
+    parent.resize(n);
+    indexOf.clear();
+    // Bodies on their way out (the sleep pass drops them) take no part.
+    const auto live = [this](size_t i) -> const WobboBody* {
+        const WobboBody* body = mBodies[i].get();
+        return body && !body->destroyPending() && !body->gameObject().destroyPending() ? body : nullptr;
+    };
+    for (size_t i = 0; i < n; ++i) {
+        parent[i] = i;
+        if (const WobboBody* body = live(i)) indexOf.emplace(body, i);
+    }
+    const auto root = [](size_t i) {
+        while (parent[i] != i) i = parent[i] = parent[parent[i]];
+        return i;
+    };
+    for (size_t i = 0; i < n; ++i) {
+        const WobboBody* body = live(i);
+        if (!body || !body->IsAwake()) continue;
+        for (const std::shared_ptr<WobboCollision>& collision : body->collisions) {
+            const WobboBody* other = collision ? collision->GetOtherBody(body) : nullptr;
+            if (!other || other == body || !other->IsAwake()) continue;
+            if (auto it = indexOf.find(other); it != indexOf.end()) parent[root(i)] = root(it->second);
+        }
+    }
+    // An island is ready when every awake member will have counted enough still steps after this
+    // step's test; kinematic bodies never fall asleep, so they hold theirs awake.
+    for (size_t i = 0; i < n; ++i) {
+        const WobboBody* body = live(i);
+        if (!body || !body->IsAwake()) continue;
+        if (body->IsKinematic() || nextSleepCount(*body) < sleepCntRequired) ready[root(i)] = 0;
+    }
+    for (size_t i = 0; i < n; ++i) ready[i] = ready[root(i)];
+    return ready;
 }
 
 // ---- detection ----------------------------------------------------------------------------------

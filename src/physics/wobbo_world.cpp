@@ -188,7 +188,21 @@ void WobboWorld::solveJoints(float deltaTime) {
             solveWobboJoint(*joint, deltaTime);
 }
 
+int32_t WobboWorld::nextSleepCount(const WobboBody& body) const {
+    // Still-test on the velocities the previous step left.
+    if (body.velocity.sqrMagnitude() < sleepVelocity * sleepVelocity &&
+        std::fabs(body.angularVelocity) < sleepAngularVelocity)
+        return body.sleepCount + 1;
+    if (body.sleepAngularVelocity == 0) return 0;
+    if (std::fabs(body.angularVelocity - body.sleepAngularVelocity) < sleepAngularVelocity)
+        return body.sleepCount + 1;  // turning steadily at its own allowed rate
+    return body.sleepCount;
+}
+
 void WobboWorld::sleepAndExternalForces() {
+    // Bodies in contact fall asleep together (see sleepReadyIslands). Indexed like mBodies now; the
+    // loop only drops entries it has visited, so the ones still to visit keep their index.
+    const std::vector<uint8_t>& islandReady = sleepReadyIslands();
     // Last to first, so that dropping a destroyed body leaves the ones still to visit in place.
     for (size_t i = mBodies.size(); i-- > 0;) {
         WobboBody* body = mBodies[i].get();
@@ -196,17 +210,9 @@ void WobboWorld::sleepAndExternalForces() {
             mBodies.erase(mBodies.begin() + std::ptrdiff_t(i));
             continue;
         }
-        // Still-test on the velocities the previous step left.
         if (!body->IsKinematic()) {
-            if (body->velocity.sqrMagnitude() < sleepVelocity * sleepVelocity &&
-                std::fabs(body->angularVelocity) < sleepAngularVelocity) {
-                ++body->sleepCount;
-            } else if (body->sleepAngularVelocity == 0) {
-                body->sleepCount = 0;
-            } else if (std::fabs(body->angularVelocity - body->sleepAngularVelocity) < sleepAngularVelocity) {
-                ++body->sleepCount;  // turning steadily at its own allowed rate
-            }
-            if (body->sleepCount >= sleepCntRequired) {
+            body->sleepCount = nextSleepCount(*body);
+            if (body->sleepCount >= sleepCntRequired && (!body->IsAwake() || islandReady[i])) {
                 body->setIsAwake(false);
                 continue;
             }

@@ -134,6 +134,11 @@ public:
 private:
     void solveJoints(float deltaTime);
     void sleepAndExternalForces();
+    // The sleep counter of a body after this step's still test.
+    int32_t nextSleepCount(const WobboBody& body) const;
+    // Per entry of mBodies: whether the awake soft bodies touching it, directly or through others,
+    // all reach sleepCntRequired in this step's still test (wobbo_contact_handling.cpp).
+    const std::vector<uint8_t>& sleepReadyIslands() const;
     void subSteps(float deltaTime, int32_t iterations);
     void postPass();
     void ageTrackedColliders(float deltaTime);

@@ -39,6 +39,64 @@ protected:
     }
 };
 
+// Slime settings pinned for the stacking checks, so that they test the contact handling and not the
+// template of the day. Firm: the template's tuning when these checks were written; soft: its first
+// tuning, which squashes and folds under load and rolls (no fixed angle).
+struct Tuning {
+    float edgeK, edgeDamping, internalK, internalDamping, shapeK, shapeDamping, drag;
+    bool fixedAngle;
+    float friction;
+    float gravity;
+};
+constexpr Tuning kFirm{3000, 25, 1000, 15, 3000, 45, 2.5f, true, 1.0f, -30};
+constexpr Tuning kSoft{600, 10, 200, 5, 600, 12, 0, false, 0.4f, -9.81f};
+
+void pin(const std::vector<WobboSpringBody*>& slimes, const Tuning& t) {
+    for (WobboSpringBody* s : slimes) {
+        s->setDefaultEdgeSpringStiffness(t.edgeK);
+        s->setDefaultEdgeSpringDamping(t.edgeDamping);
+        s->setDefaultInternalSpringStiffness(t.internalK);
+        s->setDefaultInternalSpringDamping(t.internalDamping);
+        s->setShapeSpringStiffness(t.shapeK);
+        s->setShapeSpringDamping(t.shapeDamping);
+        s->drag = t.drag;
+        s->overrideWorldGravity = true;
+        s->gravity = s->theGravity = {0, t.gravity};
+        if (auto* rb = s->getComponent<RigidBody2D>()) rb->setFixedAngle(t.fixedAngle);
+        if (s->polyCollider)
+            s->polyCollider->setSharedMaterial(std::make_shared<PhysicsMaterial>(PhysicsMaterial{t.friction, 0}));
+    }
+}
+
+std::vector<Vec2> outlineOf(const WobboBody& b) {
+    std::vector<Vec2> points;
+    for (const WobboPointMass& pm : b.mEdgePointMasses) points.push_back(pm.mPosition);
+    return points;
+}
+
+float distanceToOutline(const std::vector<Vec2>& outline, Vec2 p) {
+    float best = INFINITY;
+    for (size_t i = 0; i < outline.size(); ++i) {
+        const Vec2 a = outline[i], edge = outline[(i + 1) % outline.size()] - a;
+        const float t = std::clamp(Vec2::dot(p - a, edge) / std::max(edge.sqrMagnitude(), 1e-12f), 0.f, 1.f);
+        best = std::min(best, (a + edge * t - p).magnitude());
+    }
+    return best;
+}
+
+// How deep the deepest point of one slime sits inside another.
+float deepestOverlap(const std::vector<WobboSpringBody*>& slimes) {
+    float deepest = 0;
+    for (const WobboSpringBody* a : slimes)
+        for (const WobboSpringBody* b : slimes) {
+            if (a == b) continue;
+            const std::vector<Vec2> other = outlineOf(*b);
+            for (Vec2 p : outlineOf(*a))
+                if (WobboShapeTools::Contains(other, p)) deepest = std::max(deepest, distanceToOutline(other, p));
+        }
+    return deepest;
+}
+
 // Moves its object along x at a steady speed every physics step, as a scripted platform does.
 class SteadyMover : public Component {
 public:
@@ -177,6 +235,99 @@ TEST_F(SlimeSceneTest, TwoSlimesStackWithoutMerging) {
     const auto lowerOutline = outline(lower), upperOutline = outline(upper);
     for (Vec2 p : upperOutline) EXPECT_FALSE(WobboShapeTools::Contains(lowerOutline, p));
     for (Vec2 p : lowerOutline) EXPECT_FALSE(WobboShapeTools::Contains(upperOutline, p));
+}
+
+// Three slimes stacked on the floor come to rest as a column: after a few seconds none of them moves
+// by more than a hair, they stay in order, none is inside another, and they sleep. (Each time the
+// lowest fell asleep on its own, the one on top of it was kicked and woke it again.)
+TEST_F(SlimeSceneTest, ColumnOfThreeSettles) {
+    std::string error;
+    const auto column = addSlimeColumn(*scene, 3, 0, error);
+    ASSERT_EQ(column.size(), 3u) << error;
+    pin(column, kFirm);
+    steps(400);
+    std::vector<float> low(3, INFINITY), high(3, -INFINITY);
+    for (int i = 0; i < 50; ++i) {
+        steps(1);
+        for (size_t k = 0; k < 3; ++k) {
+            low[k] = std::min(low[k], column[k]->Position().y);
+            high[k] = std::max(high[k], column[k]->Position().y);
+        }
+    }
+    for (size_t k = 0; k < 3; ++k) {
+        EXPECT_LT(high[k] - low[k], 0.02f) << "slime " << k << " still bounces";
+        EXPECT_NEAR(column[k]->Position().x, 0, 0.2f) << "slime " << k;
+        if (k > 0) {
+            EXPECT_GT(column[k]->Position().y, column[k - 1]->Position().y + 1.2f) << "slime " << k;
+        }
+        EXPECT_FALSE(column[k]->IsAwake()) << "slime " << k << ": the column falls asleep as a whole";
+    }
+    EXPECT_GE(lowestY(*column[0]), -0.05f);
+    EXPECT_LT(deepestOverlap(column), 0.02f);
+}
+
+// Six slimes in a shaft just wider than one: the lower ones carry the weight of the column above,
+// squash, and still none ends inside another or out of the shaft.
+TEST_F(SlimeSceneTest, ColumnOfSixInAShaftDoesNotMerge) {
+    constexpr float kHalfWidth = 1.15f, kTolerance = 0.05f;
+    std::string error;
+    const auto column = addSlimeColumn(*scene, 6, kHalfWidth, error);
+    ASSERT_EQ(column.size(), 6u) << error;
+    pin(column, kFirm);
+    steps(500);
+    for (size_t k = 1; k < column.size(); ++k)
+        EXPECT_GT(column[k]->Position().y, column[k - 1]->Position().y + 0.5f) << "slime " << k;
+    EXPECT_LT(deepestOverlap(column), kTolerance);
+    for (const WobboSpringBody* s : column)
+        for (Vec2 p : outlineOf(*s)) {
+            EXPECT_LE(std::fabs(p.x), kHalfWidth + kTolerance);
+            EXPECT_GE(p.y, -kTolerance);
+        }
+}
+
+// A pile of soft slimes that roll, squash and fold their outlines under the load: every point stays
+// in the box and none sinks into another slime. (Points of a squashed slime pressed against the floor
+// used to leave through its bottom.)
+TEST_F(SlimeSceneTest, PileOfSoftSlimesStaysInTheBox) {
+    constexpr int32_t kCount = 30;
+    constexpr float kTolerance = 0.05f;
+    std::string error;
+    const auto pile = addSlimePile(*scene, kCount, error);
+    ASSERT_EQ(pile.size(), size_t(kCount)) << error;
+    pin(pile, kSoft);
+    const PileLayout layout = pileLayout(kCount);
+    steps(150);
+    int outside = 0;
+    for (const WobboSpringBody* s : pile)
+        for (Vec2 p : outlineOf(*s))
+            if (std::fabs(p.x) > layout.innerWidth / 2 + kTolerance || p.y < -kTolerance) ++outside;
+    EXPECT_EQ(outside, 0);
+    EXPECT_LT(deepestOverlap(pile), 0.2f);
+}
+
+// A slime resting against the side of a low box, the box's top corner pressed into its flank, keeps
+// its shape once it falls asleep. (Pushed by the corner while asleep, its outline, which does not
+// follow its point masses then, showed the same overlap every step: it was crushed step by step.)
+TEST_F(SlimeSceneTest, SlimeAsleepAgainstABoxCornerKeepsItsShape) {
+    addGroundBox(*scene, {26, 1}, {0, -0.5f});
+    addGroundBox(*scene, {3, 0.5f}, {0, 0.25f}, 0, nullptr, true, "step");
+    auto& s = slime({-2.35f, 1});
+    const auto area = [&s] {
+        const std::vector<Vec2> outline = outlineOf(s);
+        double twice = 0;
+        for (size_t i = 0; i < outline.size(); ++i) {
+            const Vec2 a = outline[i], b = outline[(i + 1) % outline.size()];
+            twice += double(a.x) * b.y - double(b.x) * a.y;
+        }
+        return float(twice / 2);
+    };
+    int i = 0;
+    while (s.IsAwake() && i++ < 600) steps(1);
+    ASSERT_FALSE(s.IsAwake());
+    const float asleepArea = area();
+    steps(200);
+    EXPECT_FALSE(s.IsAwake());
+    EXPECT_NEAR(area(), asleepArea, 0.01f * asleepArea);
 }
 
 // Sliding into a dynamic rigid box on the ground, the slime pushes it sideways.

@@ -289,5 +289,36 @@ TEST_F(CollisionResponseTest, SleepingSoftBodyStandsStillAndTakesNoVelocityChang
     for (const WobboPointMass& pm : other.mEdgePointMasses) expectNear(pm.velocity, {0, -3});
 }
 
+// Both sides immovable: a static box's corner inside the edge of a sleeping soft body moves neither.
+TEST_F(CollisionResponseTest, SleepingSoftBodyIsNotPushedByAStaticCorner) {
+    BoxCollider& box = addBox("box", {0.5f, 1.4f});
+    std::shared_ptr<SupplementaryColliderInfo> boxRecord;
+    w->StartTrackingCollider(box, boxRecord);
+    for (bool asleep : {false, true}) {
+        SCOPED_TRACE(asleep ? "asleep" : "awake");
+        body->setIsAwake(!asleep);
+        WobboContact c;
+        c.colliderA = &box;
+        c.transformA = &box.transform();
+        c.bodyApm = 2;
+        c.bodyB = body;
+        c.colliderB = body->polyCollider.get();
+        c.rigidbodyB = body->polyCollider->attachedRigidbody();
+        c.transformB = &body->transform();
+        c.bodyBpmA = 2;  // the top edge, (1, 1) to (0, 1)
+        c.bodyBpmB = 3;
+        c.scalarAB = 0.5f;
+        c.setNormal({0, 1});
+        c.mtv = {0, -1};  // the corner leaves downwards: the edge goes up
+        c.penetration = 0.1f;
+        c.numContacts = 1;
+        w->ApplyCollisionImpulse(c);
+        const float expected = asleep ? 0.f : 0.1f * 0.5f + w->mtvModifierGlobal;
+        expectNear(record->largestMTVs[2], {0, expected});
+        expectNear(record->largestMTVs[3], {0, expected});
+        record->largestMTVs.assign(record->largestMTVs.size(), Vec2{});
+    }
+}
+
 }  // namespace
 }  // namespace slime::test

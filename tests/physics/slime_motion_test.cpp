@@ -22,22 +22,6 @@ protected:
     }
 };
 
-// Largest relative difference between each edge point's distance from the outline's centre and the
-// same distance in the rest shape.
-float worstRadiusError(const WobboBody& body) {
-    const Vec2 restCentre = WobboShapeTools::FindCenter(body.Shape().mEdgeVertices);
-    Vec2 centre;
-    for (const WobboPointMass& pm : body.mEdgePointMasses) centre += pm.mPosition;
-    centre /= float(body.EdgePointMassCount());
-    float worst = 0;
-    for (int32_t i = 0; i < body.EdgePointMassCount(); ++i) {
-        const float rest = Vec2::distance(body.Shape().mEdgeVertices[size_t(i)], restCentre);
-        const float now = Vec2::distance(body.mEdgePointMasses[size_t(i)].mPosition, centre);
-        worst = std::max(worst, std::fabs(now - rest) / rest);
-    }
-    return worst;
-}
-
 bool sameSprings(const std::vector<WobboSpring>& a, const std::vector<WobboSpring>& b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)

@@ -2,11 +2,14 @@
 // Shared set-up of the soft-body tests: a fresh clock, log and gravity, one scene, and small bodies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "physics/soft_body_scenarios.h"
+#include "physics/wobbo_shape_tools.h"
 #include "physics/wobbo_world.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
@@ -43,5 +46,21 @@ public:
 
     std::unique_ptr<Scene> scene;
 };
+
+// Largest relative difference between each edge point's distance from the outline's centre and the
+// same distance in the rest shape: 0 for the rest shape, about 1 for a body turned inside out.
+inline float worstRadiusError(const WobboBody& body) {
+    const Vec2 restCentre = WobboShapeTools::FindCenter(body.Shape().mEdgeVertices);
+    Vec2 centre;
+    for (const WobboPointMass& pm : body.mEdgePointMasses) centre += pm.mPosition;
+    centre /= float(body.EdgePointMassCount());
+    float worst = 0;
+    for (int32_t i = 0; i < body.EdgePointMassCount(); ++i) {
+        const float rest = Vec2::distance(body.Shape().mEdgeVertices[size_t(i)], restCentre);
+        const float now = Vec2::distance(body.mEdgePointMasses[size_t(i)].mPosition, centre);
+        worst = std::max(worst, std::fabs(now - rest) / rest);
+    }
+    return worst;
+}
 
 }  // namespace slime::test

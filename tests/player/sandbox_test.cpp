@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "game/level_mananger.h"
+#include "physics/soft_body_fixture.h"
 #include "physics/wobbo_shape_tools.h"
 #include "physics/wobbo_spring_body.h"
 #include "platform/core/log.h"
@@ -22,24 +23,9 @@
 #include "player/player_input.h"
 
 using namespace slime;
+using slime::test::worstRadiusError;
 
 namespace {
-
-// Largest relative difference between an edge point's distance from the outline's centre and its
-// rest distance: 0 for the rest shape, about 1 for a body turned inside out.
-float shapeError(const WobboBody& body) {
-    const Vec2 restCentre = WobboShapeTools::FindCenter(body.Shape().mEdgeVertices);
-    Vec2 centre;
-    for (const auto& pm : body.mEdgePointMasses) centre += pm.mPosition;
-    centre /= float(body.EdgePointMassCount());
-    float worst = 0;
-    for (int32_t i = 0; i < body.EdgePointMassCount(); ++i) {
-        const float rest = Vec2::distance(body.Shape().mEdgeVertices[size_t(i)], restCentre);
-        const float now = Vec2::distance(body.mEdgePointMasses[size_t(i)].mPosition, centre);
-        worst = std::max(worst, std::fabs(now - rest) / rest);
-    }
-    return worst;
-}
 
 class SandboxTest : public ::testing::Test {
 public:
@@ -105,7 +91,7 @@ TEST_F(SandboxTest, TheSlimeSpawnsOnTheGroundReadyToJump) {
     const Vec2 at = j->sBody->Position();
     EXPECT_NEAR(at.x, -6, 0.3f);
     EXPECT_NEAR(at.y, 1, 0.25f);  // radius 1 on the ground's top at 0
-    EXPECT_LT(shapeError(*j->sBody), 0.2f);  // a little squashed by its weight
+    EXPECT_LT(worstRadiusError(*j->sBody), 0.2f);  // a little squashed by its weight
     EXPECT_TRUE(playerInput::instance && playerInput::instance->directionUI);
     for (auto& line : log::history()) EXPECT_NE(line.level, log::Level::Error) << line.text;
 }
@@ -131,7 +117,7 @@ TEST_F(SandboxTest, OneDragLandsTheSlimeOnTheNearestPlatformWhereItRestsWithOneJ
     int landedAt = -1;
     for (int i = 0; i < 150 && landedAt < 0; ++i) {
         frame();
-        worstShape = std::max(worstShape, shapeError(body));
+        worstShape = std::max(worstShape, worstRadiusError(body));
         if (j->jumps() == 1) landedAt = i;
     }
     ASSERT_GE(landedAt, 0) << "never landed; at " << body.Position().x << ", " << body.Position().y;
@@ -144,7 +130,7 @@ TEST_F(SandboxTest, OneDragLandsTheSlimeOnTheNearestPlatformWhereItRestsWithOneJ
     float landingSquash = 0;
     for (int i = 0; i < 50; ++i) {
         frame();
-        landingSquash = std::max(landingSquash, shapeError(body));
+        landingSquash = std::max(landingSquash, worstRadiusError(body));
     }
     EXPECT_GT(landingSquash, 0.15f) << "a slime, not a ball";
     EXPECT_LT(landingSquash, 0.6f);
@@ -155,7 +141,7 @@ TEST_F(SandboxTest, OneDragLandsTheSlimeOnTheNearestPlatformWhereItRestsWithOneJ
         ASSERT_LT(tilt(body), 3.f) << i;
     }
     EXPECT_NEAR(body.Position().y, top.max.y + 1, 0.25f);
-    EXPECT_LT(shapeError(body), 0.2f);
+    EXPECT_LT(worstRadiusError(body), 0.2f);
 
     // A tap brakes without spending the jump; the slime stays put.
     tap();

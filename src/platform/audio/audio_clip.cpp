@@ -16,21 +16,21 @@ std::shared_ptr<AudioClip> decode(SDL_RWops* rw, const std::string& name, std::s
         error = "sound '" + name + "': cannot be opened (" + SDL_GetError() + ")";
         return nullptr;
     }
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) {
+    if (!SDL_LoadWAV_RW(rw, 1, &wav, &buffer, &length)) {
         error = "sound '" + name + "': not a readable WAV file (" + SDL_GetError() + ")";
         return nullptr;
     }
-    const int bytesPerFrame = int(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
-    if (bytesPerFrame <= 0 || spec.freq <= 0 || double(length) / bytesPerFrame / spec.freq > kMaxSeconds) {
+    const int bytesPerFrame = int(SDL_AUDIO_BITSIZE(wav.format) / 8) * wav.channels;
+    if (bytesPerFrame <= 0 || wav.freq <= 0 || double(length) / bytesPerFrame / wav.freq > kMaxSeconds) {
         SDL_FreeWAV(buffer);
         error = "sound '" + name + "': unsupported or too long (at most 600 s)";
         return nullptr;
     }
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, AudioClip::kSampleRate) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_F32SYS, 1, AudioClip::kSampleRate) < 0) {
         SDL_FreeWAV(buffer);
         error = "sound '" + name + "': cannot convert its format (" + SDL_GetError() + ")";
         return nullptr;

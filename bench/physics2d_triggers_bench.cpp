@@ -12,7 +12,7 @@
 #include "platform/physics2d/collider.h"
 #include "platform/physics2d/physics_world_2d.h"
 #include "platform/physics2d/rigid_body_2d.h"
-#include "platform/time/time.h"
+#include "platform/core/time.h"
 
 namespace slime {
 namespace {

@@ -2,7 +2,7 @@
 #include "platform/core/component_registry.h"
 #include "platform/core/describe.h"
 #include "platform/core/scene_object.h"
-#include "platform/time/time.h"
+#include "platform/core/time.h"
 
 namespace slime {
 

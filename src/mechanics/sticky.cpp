@@ -14,7 +14,7 @@
 #include "platform/input/input.h"
 #include "platform/physics2d/collider.h"
 #include "platform/physics2d/rigid_body_2d.h"
-#include "platform/render/debug_draw.h"
+#include "platform/debug/debug_draw.h"
 #include "platform/render/screen.h"
 
 namespace slime {

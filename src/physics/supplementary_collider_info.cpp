@@ -10,8 +10,8 @@
 #include "platform/core/transform.h"
 #include "platform/physics2d/collider.h"
 #include "platform/physics2d/rigid_body_2d.h"
-#include "platform/render/debug_draw.h"
-#include "platform/time/time.h"
+#include "platform/debug/debug_draw.h"
+#include "platform/core/time.h"
 
 namespace slime {
 

@@ -3,7 +3,7 @@
 #include "platform/core/component_registry.h"
 #include "platform/core/describe.h"
 #include "platform/core/transform.h"
-#include "platform/time/time.h"
+#include "platform/core/time.h"
 
 namespace slime {
 

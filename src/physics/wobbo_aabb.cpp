@@ -1,6 +1,6 @@
 #include "physics/wobbo_aabb.h"
 
-#include "platform/render/debug_draw.h"
+#include "platform/debug/debug_draw.h"
 
 namespace slime {
 

@@ -1,6 +1,6 @@
 #pragma once
 // What a soft body and the world ask of the parts that hang off a body and live in their own files:
-// joints (wobbo_joint.cpp), attach points (wobbo_attach_point.cpp) and the mesh link. Each function
+// joints (wobbo_joint.cpp) and attach points (wobbo_attach_point.cpp). Each function
 // has a weak no-op fallback next to the body, so the body links on its own; the file that defines
 // the part defines these functions for real and takes over.
 #include <array>
@@ -14,7 +14,6 @@ namespace slime {
 class WobboBody;
 class WobboJoint;
 class WobboAttachPoint;
-class MeshLink;
 
 // Solves the joint once with the whole fixed step (seconds). Fallback: nothing.
 void solveWobboJoint(WobboJoint& joint, float deltaTime);
@@ -32,9 +31,5 @@ void wobboJointDestroy(WobboJoint& joint);
 void updateWobboAttachPoint(WobboAttachPoint& attachPoint, bool useBaseShape);
 // True when every affected point-mass index lies in [0, pointMassCount). Fallback: true.
 bool wobboAttachPointValid(const WobboAttachPoint& attachPoint, int32_t pointMassCount);
-
-// Hands the body's local point positions (edge point masses first, then internal) to its mesh.
-// Fallback: nothing.
-void updateMeshLink(MeshLink& meshLink, std::span<const Vec2> localPositions);
 
 }  // namespace slime

@@ -5,8 +5,8 @@
 #include <limits>
 #include <string>
 
-#include "physics/mesh_link.h"
 #include "physics/wobbo_attachments.h"
+#include "physics/wobbo_body_view.h"
 #include "physics/wobbo_joint.h"
 #include "physics/wobbo_shape_tools.h"
 #include "physics/wobbo_vector_tools.h"
@@ -18,24 +18,21 @@
 #include "platform/physics2d/collider.h"
 #include "platform/physics2d/physics_world_2d.h"
 #include "platform/physics2d/rigid_body_2d.h"
-#include "platform/render/debug_draw.h"
-#include "platform/render/mesh_filter.h"  // mesh_link.h holds references to both
-#include "platform/render/mesh_renderer.h"
-#include "platform/time/time.h"
+#include "platform/debug/debug_draw.h"
+#include "platform/core/time.h"
 #include "platform/time/tween.h"
 
 namespace slime {
 
 SLIME_REGISTER_COMPONENT(WobboBody);
 
-// Fallbacks until joints, attach points and the mesh link define these (weak: their definitions win).
+// Fallbacks until joints and attach points define these (weak: their definitions win).
 [[gnu::weak]] void solveWobboJoint(WobboJoint&, float) {}
 [[gnu::weak]] std::array<WobboBody*, 2> wobboJointBodies(const WobboJoint&) { return {nullptr, nullptr}; }
 [[gnu::weak]] int32_t invalidWobboJointEnds(const WobboJoint&, const WobboBody&, int32_t) { return 0; }
 [[gnu::weak]] void wobboJointDestroy(WobboJoint&) {}
 [[gnu::weak]] void updateWobboAttachPoint(WobboAttachPoint&, bool) {}
 [[gnu::weak]] bool wobboAttachPointValid(const WobboAttachPoint&, int32_t) { return true; }
-[[gnu::weak]] void updateMeshLink(MeshLink&, std::span<const Vec2>) {}
 
 const Transform* bodyTransform(const WobboBody* body) { return body ? body->myTransform : nullptr; }
 
@@ -900,7 +897,7 @@ void WobboBody::awake() {
     }
 
     // A spline-drawn outline may repeat points where its segments meet; the body wants each once.
-    if (meshLink && meshLink->meshLinkType == MeshLink::MeshLinkType::SplineMeshLink) {
+    if (meshLink && meshLink->repeatsOutlinePoints()) {
         const std::vector<Vec2> unique = WobboShapeTools::RemoveDuplicatePoints(polyCollider->points());
         if (unique.size() != polyCollider->points().size()) polyCollider->setPoints(unique);
     }
@@ -940,7 +937,7 @@ void WobboBody::update() {
     pointMassPositions.resize(size_t(count));
     const Affine2D toLocal = transform().localToWorld().inverse();
     for (int32_t i = 0; i < count; ++i) pointMassPositions[size_t(i)] = toLocal.apply(pointMassAt(i).mPosition).xy();
-    updateMeshLink(*meshLink, pointMassPositions);
+    meshLink->UpdateMesh(pointMassPositions);
 }
 
 void WobboBody::onTriggerEnter(Collider& other) {

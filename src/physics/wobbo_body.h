@@ -30,7 +30,7 @@ class Transform;
 class WobboWorld;
 class WobboJoint;
 class WobboAttachPoint;
-class MeshLink;
+class WobboBodyView;
 
 // Options of setShape (flags).
 enum class ShapeSettingOptions : int32_t {
@@ -102,7 +102,7 @@ public:
     bool disabled = false;  // excluded from forces, sub-steps and the post pass
     std::vector<std::shared_ptr<WobboCollision>> collisions;          // this fixed step's
     std::vector<std::shared_ptr<WobboCollision>> previousCollisions;  // the previous fixed step's
-    MeshLink* meshLink = nullptr;  // optional; receives the local point positions every frame
+    WobboBodyView* meshLink = nullptr;  // optional; receives the local point positions every frame
     float mtvModifier = 0;         // extra separation added to this body's position corrections
     EventList<const WobboContact&> touchGround;  // raised on landing with the first contact
     CollisionEvent WobboCollisionEvent;

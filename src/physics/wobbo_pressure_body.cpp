@@ -7,7 +7,7 @@
 #include "platform/core/component_registry.h"
 #include "platform/core/describe.h"
 #include "platform/core/transform.h"
-#include "platform/render/debug_draw.h"
+#include "platform/debug/debug_draw.h"
 
 namespace slime {
 

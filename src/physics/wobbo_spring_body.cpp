@@ -10,7 +10,7 @@
 #include "platform/core/describe.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
-#include "platform/render/debug_draw.h"
+#include "platform/debug/debug_draw.h"
 
 namespace slime {
 

@@ -15,8 +15,8 @@
 #include "platform/core/services.h"
 #include "platform/physics2d/collider.h"
 #include "platform/physics2d/physics_world_2d.h"
-#include "platform/render/debug_draw.h"
-#include "platform/time/time.h"
+#include "platform/debug/debug_draw.h"
+#include "platform/core/time.h"
 
 namespace slime {
 

@@ -1,6 +1,5 @@
 #include "player/direction_gui.h"
 
-#include "game/level_mananger.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/describe.h"
 #include "platform/input/input.h"
@@ -10,6 +9,7 @@
 #include "platform/ui/canvas_renderer.h"
 #include "platform/ui/rect_transform.h"
 #include "player/jump.h"
+#include "player/player_host.h"
 
 namespace slime {
 
@@ -69,7 +69,7 @@ void directionGUI::start() {
 }
 
 void directionGUI::takePlayer() {
-    if (!j && levelMananger::instance) j = levelMananger::instance->nowPlayer;
+    if (!j && PlayerHost::current) j = PlayerHost::current->nowPlayer;
 }
 
 void directionGUI::lateUpdate() {

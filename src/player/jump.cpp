@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "game/audio_manager.h"
-#include "game/fly_ball.h"
-#include "game/level_mananger.h"
+#include "sound/audio_manager.h"
 #include "physics/wobbo_contact.h"
 #include "physics/wobbo_spring_body.h"
 #include "platform/core/component_registry.h"
@@ -14,10 +12,12 @@
 #include "platform/physics2d/collider.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/screen.h"
-#include "platform/time/time.h"
+#include "platform/core/time.h"
 #include "player/direction_gui.h"
+#include "player/fly_ball_link.h"
 #include "player/particle_pool.h"
 #include "player/player_input.h"
+#include "player/player_host.h"
 
 namespace slime {
 
@@ -93,7 +93,7 @@ void jump::move(Vec2 beginXY, Vec2 endXY) {
     if (!sBody) return;
     if (playerState == slime::playerState::inFlyBall) {
         if (mFlyball) {
-            flyBall& ball = *mFlyball;
+            FlyBallLink& ball = *mFlyball;
             switch (ball.mState) {
                 case flyBallState::fly:
                     // Already flying with the ball: leave it along the stored direction.
@@ -125,8 +125,8 @@ void jump::move(Vec2 beginXY, Vec2 endXY) {
     if (jumps_ <= 0) return;
     setJumps(jumps_ - 1);
     direction = drag.normalized();
-    if (levelMananger::instance && levelMananger::instance->particlePool)
-        levelMananger::instance->particlePool->slimeJumpParticlePlay(transform().position(), direction);
+    if (PlayerHost::current && PlayerHost::current->particlePool)
+        PlayerHost::current->particlePool->slimeJumpParticlePlay(transform().position(), direction);
     const float speed = jumpVmax * l + jumpVmin * (1 - l);
     sBody->changeVelocity(direction * speed);
     sBody->removeGravity((1 - l) * noGravityTimeMin + l * noGravityTimeMax, g, 0);
@@ -137,8 +137,8 @@ void jump::move(Vec2 beginXY, Vec2 endXY) {
 void jump::onLanding(const WobboContact& contact) {
     if (jumps_ > 0) return;
     setJumps(1);
-    if (levelMananger::instance && levelMananger::instance->particlePool)
-        levelMananger::instance->particlePool->slimeTouchGroundParticlePlay(contact.hitPoint);
+    if (PlayerHost::current && PlayerHost::current->particlePool)
+        PlayerHost::current->particlePool->slimeTouchGroundParticlePlay(contact.hitPoint);
 }
 
 void jump::onTriggerEnter(Collider& other) {
@@ -147,7 +147,7 @@ void jump::onTriggerEnter(Collider& other) {
     if (speed > 10 && audioManager::instance) audioManager::instance->onTouchGround(speed);
 }
 
-void jump::inFlyBall(flyBall* f) {
+void jump::inFlyBall(FlyBallLink* f) {
     mFlyball = f;
     playerState = slime::playerState::inFlyBall;
 }

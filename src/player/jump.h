@@ -20,7 +20,7 @@ namespace slime {
 class MeshRenderer;
 class WobboSpringBody;
 class WobboContact;
-class flyBall;
+class FlyBallLink;
 
 // Stored as an int in level data; the numbers never change.
 enum class playerState : int32_t { onGround = 0, onAir = 1, stop = 2, inFlyBall = 3 };
@@ -41,7 +41,7 @@ public:
     std::vector<Color> colorJumps;  // slime colour by jumps left (index = count)
     Ref<MeshRenderer> renderer;     // the slime's renderer; its material colour shows the count
     Ref<WobboSpringBody> sBody;
-    Ref<flyBall> mFlyball;          // the ball holding the slime while playerState is inFlyBall
+    Ref<FlyBallLink> mFlyball;          // the ball holding the slime while playerState is inFlyBall
 
     // Jumps left. Setting recolours the slime (boosters set 2, refills set 1).
     int jumps() const { return jumps_; }
@@ -49,7 +49,7 @@ public:
 
     // A finished drag from beginXY to endXY, screen pixels.
     void move(Vec2 beginXY, Vec2 endXY);
-    void inFlyBall(flyBall* f);
+    void inFlyBall(FlyBallLink* f);
     void flyBallEndFly();
     // Tuning buttons: the cool-down +/- 0.1 s.
     void addCD();

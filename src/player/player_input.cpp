@@ -1,12 +1,12 @@
 #include "player/player_input.h"
 
-#include "game/level_mananger.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/describe.h"
 #include "platform/input/input.h"
-#include "platform/time/time.h"
+#include "platform/core/time.h"
 #include "player/direction_gui.h"
 #include "player/jump.h"
+#include "player/player_host.h"
 
 namespace slime {
 
@@ -48,8 +48,8 @@ void playerInput::up() {
     Time::setFixedDeltaTime(Time::fixedDeltaTime() / kAimTimeScale);
     Time::setTimeScale(1);
     upXY = Input::pointerPosition();
-    if (levelMananger::instance && levelMananger::instance->nowPlayer)
-        levelMananger::instance->nowPlayer->move(downXY.xy(), upXY.xy());
+    if (PlayerHost::current && PlayerHost::current->nowPlayer)
+        PlayerHost::current->nowPlayer->move(downXY.xy(), upXY.xy());
     if (directionUI) directionUI->updateOff();
 }
 

@@ -10,7 +10,7 @@
 #include "platform/input/input.h"
 #include "platform/physics2d/collider.h"
 #include "platform/physics2d/physics_material.h"
-#include "platform/render/debug_draw.h"
+#include "platform/debug/debug_draw.h"
 #include "platform/render/screen.h"
 
 namespace slime::test {

@@ -6,7 +6,7 @@
 #include "platform/core/scene.h"
 #include "platform/physics2d/collider.h"
 #include "platform/physics2d/rigid_body_2d.h"
-#include "platform/time/time.h"
+#include "platform/core/time.h"
 
 namespace slime::testing {
 

@@ -13,7 +13,7 @@
 #include "physics/t_velocity.h"
 #include "physics/wobbo_shape_tools.h"
 #include "platform/physics2d/rigid_body_2d.h"
-#include "platform/time/time.h"
+#include "platform/core/time.h"
 
 namespace slime::test {
 namespace {

@@ -14,7 +14,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/physics2d/physics_world_2d.h"
-#include "platform/time/time.h"
+#include "platform/core/time.h"
 
 namespace slime::test {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/scene.h"
-#include "platform/time/time.h"
+#include "platform/core/time.h"
 
 namespace slime {
 namespace {

@@ -7,7 +7,7 @@
 #include "physics/soft_body_fixture.h"
 #include "physics/wobbo_body.h"
 #include "platform/core/services.h"
-#include "platform/render/debug_draw.h"
+#include "platform/debug/debug_draw.h"
 
 namespace slime::test {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/fly_ball.h"
+#include "mechanics/fly_ball.h"
 #include "physics/wobbo_contact.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"

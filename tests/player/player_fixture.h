@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "game/audio_manager.h"
-#include "game/level_mananger.h"
+#include "sound/audio_manager.h"
+#include "progress/level_mananger.h"
 #include "physics/soft_body_scenarios.h"
 #include "physics/wobbo_world.h"
 #include "platform/core/log.h"
@@ -18,7 +18,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/screen.h"
 #include "platform/render/sprite_renderer.h"
-#include "platform/time/time.h"
+#include "platform/core/time.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "player/direction_gui.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/level_mananger.h"
+#include "progress/level_mananger.h"
 #include "physics/soft_body_fixture.h"
 #include "physics/wobbo_shape_tools.h"
 #include "physics/wobbo_spring_body.h"
@@ -17,7 +17,7 @@
 #include "platform/input/input_system.h"
 #include "platform/physics2d/collider.h"
 #include "platform/render/screen.h"
-#include "platform/time/time.h"
+#include "platform/core/time.h"
 #include "player/direction_gui.h"
 #include "player/jump.h"
 #include "player/player_input.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/animation/animator.h"
-#include "platform/time/time.h"
+#include "platform/core/time.h"
 
 namespace slime {
 

@@ -4,7 +4,7 @@
 
 #include "platform/audio/audio_device.h"
 #include "platform/audio/audio_source.h"
-#include "platform/time/time.h"
+#include "platform/core/time.h"
 
 namespace slime {
 

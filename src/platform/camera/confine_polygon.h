@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
-#include "platform/physics2d/bounds.h"
+#include "platform/core/bounds.h"
 
 namespace slime {
 

@@ -7,7 +7,7 @@
 #include "platform/core/describe.h"
 #include "platform/core/scene_object.h"
 #include "platform/render/camera.h"
-#include "platform/time/time.h"
+#include "platform/core/time.h"
 
 namespace slime {
 

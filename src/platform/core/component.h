@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/core/object.h"
-#include "platform/time/sequence.h"
+#include "platform/core/sequence.h"
 
 namespace slime {
 

@@ -1,7 +1,5 @@
 #include "platform/core/engine.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -12,7 +10,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/services.h"
 #include "platform/core/template.h"
-#include "platform/time/time.h"
+#include "platform/core/time.h"
 
 namespace slime {
 namespace {

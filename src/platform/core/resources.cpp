@@ -1,11 +1,11 @@
 #include "platform/core/resources.h"
 
-#include <SDL.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "platform/core/services.h"
 
 namespace slime {
 namespace fs = std::filesystem;
@@ -25,9 +25,8 @@ const std::string& Resources::dataRoot() {
     if (!root.empty()) return root;
     if (const char* env = std::getenv("SLIME_DATA"); env && *env) return root = env;
     std::error_code ec;
-    if (char* base = SDL_GetBasePath()) {
+    if (std::string base = deviceQueries().programFolder ? deviceQueries().programFolder() : ""; !base.empty()) {
         fs::path exe(base);
-        SDL_free(base);
         for (fs::path p : {exe / "data", exe / ".." / "data"})
             if (fs::exists(p / "resources", ec)) return root = fs::weakly_canonical(p, ec).string();
     }

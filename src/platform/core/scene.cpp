@@ -4,7 +4,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/log.h"
-#include "platform/time/time.h"
+#include "platform/core/time.h"
 
 namespace slime {
 namespace {

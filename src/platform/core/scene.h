@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "platform/core/scene_object.h"
-#include "platform/time/sequence.h"
+#include "platform/core/sequence.h"
 
 namespace slime {
 

@@ -1,7 +1,5 @@
 #include "platform/core/services.h"
 
-#include <SDL.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -15,6 +13,10 @@ std::string& dataDir() {
     static std::string d;
     return d;
 }
+DeviceQueries& queries() {
+    static DeviceQueries q;
+    return q;
+}
 std::string pendingScene;
 bool quitFlag = false;
 int collections = 0;
@@ -24,18 +26,18 @@ std::vector<std::function<void()>>& trimmers() {
 }
 }  // namespace
 
+void setDeviceQueries(DeviceQueries q) { queries() = q; }
+const DeviceQueries& deviceQueries() { return queries(); }
+
 const std::string& persistentDataPath() {
     std::string& d = dataDir();
     if (d.empty()) {
         if (const char* env = std::getenv("SLIME_DATA_DIR"); env && *env) {
             d = env;
-        } else if (char* pref = SDL_GetPrefPath("slimestudio", "slime")) {
-            d = pref;
-            SDL_free(pref);
-            if (!d.empty() && d.back() == '/') d.pop_back();
-        } else {
-            d = ".";
+        } else if (queries().userDataFolder) {
+            d = queries().userDataFolder();
         }
+        if (d.empty()) d = ".";
         std::error_code ec;
         std::filesystem::create_directories(d, ec);
     }
@@ -53,10 +55,8 @@ void setPersistentDataPath(std::string dir) {
 std::string deviceLanguage() {
     if (const char* env = std::getenv("SLIME_LANGUAGE"); env && *env) return env;
     std::string lang = "en";
-    if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
-        if (locales[0].language) lang = locales[0].language;
-        SDL_free(locales);
-    }
+    if (queries().preferredLanguage)
+        if (std::string device = queries().preferredLanguage(); !device.empty()) lang = device;
     return lang;
 }
 

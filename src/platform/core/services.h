@@ -6,12 +6,23 @@
 
 namespace slime {
 
+// What only the device can tell. The window layer fills these in before main() runs; without it
+// (the soft-body engine's own tests) the program folder is unknown, the per-user folder is the
+// current folder and the language is English. Each returns "" when the device does not know.
+struct DeviceQueries {
+    std::string (*programFolder)() = nullptr;      // folder of the running program
+    std::string (*userDataFolder)() = nullptr;     // per-user folder for saves, ends without '/'
+    std::string (*preferredLanguage)() = nullptr;  // locale code of the first preferred language
+};
+void setDeviceQueries(DeviceQueries queries);
+const DeviceQueries& deviceQueries();
+
 // Folder for the save file. Order: setPersistentDataPath() (the --data-dir flag), the environment
-// variable SLIME_DATA_DIR, else SDL's per-user preference folder. Created when missing.
+// variable SLIME_DATA_DIR, else the device's per-user folder. Created when missing.
 const std::string& persistentDataPath();
 void setPersistentDataPath(std::string dir);
 
-// Preferred language of the device, as an SDL locale code ("zh", "en", ...); "en" when unknown.
+// Preferred language of the device, as a locale code ("zh", "en", ...); "en" when unknown.
 // SLIME_LANGUAGE overrides it (tests, screenshots).
 std::string deviceLanguage();
 

@@ -1,7 +1,7 @@
 #include "platform/input/input_system.h"
 
 #include "platform/input/input.h"
-#include "platform/time/time.h"
+#include "platform/core/time.h"
 
 namespace slime {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/particles/particle_system.h"
-#include "platform/time/time.h"
+#include "platform/core/time.h"
 
 namespace slime {
 

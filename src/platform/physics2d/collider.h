@@ -8,7 +8,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/resources.h"
-#include "platform/physics2d/bounds.h"
+#include "platform/core/bounds.h"
 #include "platform/physics2d/physics_material.h"
 #include "platform/physics2d/shape_overlap.h"
 

@@ -14,8 +14,8 @@
 #include "platform/physics2d/convex_decomposition.h"
 #include "platform/physics2d/rigid_body_2d.h"
 #include "platform/physics2d/shape_overlap.h"
-#include "platform/render/debug_draw.h"
-#include "platform/time/time.h"
+#include "platform/debug/debug_draw.h"
+#include "platform/core/time.h"
 
 namespace slime {
 namespace {

@@ -3,7 +3,7 @@
 // allowed; boxes are 4-point polygons) and circles. Touching counts as overlapping (closed sets),
 // as Bounds::intersects does. Used by the trigger pass and the point queries.
 #include "platform/core/math.h"
-#include "platform/physics2d/bounds.h"
+#include "platform/core/bounds.h"
 
 namespace slime {
 

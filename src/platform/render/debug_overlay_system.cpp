@@ -10,10 +10,11 @@
 
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
-#include "platform/render/debug_draw.h"
+#include "platform/debug/debug_draw.h"
+#include "platform/physics2d/collider_outlines.h"
 #include "platform/render/render_system.h"
 #include "platform/render/screen.h"
-#include "platform/time/time.h"
+#include "platform/core/time.h"
 
 namespace slime {
 

@@ -25,8 +25,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// Adds the world outlines of every enabled collider of the scene as debug lines (solids green,
-// triggers yellow).
-void drawColliderOutlines(Scene& scene);
-
 }  // namespace slime

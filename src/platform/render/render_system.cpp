@@ -6,7 +6,7 @@
 #include <chrono>
 
 #include "platform/render/camera.h"
-#include "platform/render/debug_draw.h"
+#include "platform/debug/debug_draw.h"
 #include "platform/render/renderer.h"
 
 namespace slime {

@@ -9,12 +9,12 @@
 #include "platform/core/scene.h"
 #include "platform/input/input.h"
 #include "platform/input/input_system.h"
-#include "platform/render/debug_draw.h"
+#include "platform/debug/debug_draw.h"
 #include "platform/render/debug_overlay_system.h"
 #include "platform/render/render_system.h"
 #include "platform/render/screen.h"
 #include "platform/render/texture.h"
-#include "platform/time/time.h"
+#include "platform/core/time.h"
 
 namespace slime {
 namespace {

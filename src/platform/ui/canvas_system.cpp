@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "platform/input/input.h"
-#include "platform/render/debug_draw.h"
+#include "platform/debug/debug_draw.h"
 #include "platform/render/render_system.h"
 #include "platform/render/screen.h"
 #include "platform/ui/button.h"

@@ -5,7 +5,7 @@
 
 #include "platform/core/component_registry.h"
 #include "platform/core/scene_object.h"
-#include "platform/time/time.h"
+#include "platform/core/time.h"
 #include "platform/ui/canvas_group.h"
 
 namespace slime {

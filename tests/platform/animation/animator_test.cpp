@@ -8,7 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/template.h"
-#include "platform/time/time.h"
+#include "platform/core/time.h"
 
 using namespace slime;
 

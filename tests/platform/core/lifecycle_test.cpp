@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/core/scene.h"
-#include "platform/time/time.h"
+#include "platform/core/time.h"
 
 using namespace slime;
 

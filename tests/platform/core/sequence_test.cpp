@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/scene.h"
-#include "platform/time/time.h"
+#include "platform/core/time.h"
 
 using namespace slime;
 

@@ -6,7 +6,7 @@
 #include "platform/input/input.h"
 #include "platform/input/input_system.h"
 #include "platform/input/replay.h"
-#include "platform/time/time.h"
+#include "platform/core/time.h"
 
 using namespace slime;
 

@@ -7,7 +7,7 @@
 #include "platform/core/template.h"
 #include "platform/particles/particle_system.h"
 #include "platform/render/draw_list.h"
-#include "platform/time/time.h"
+#include "platform/core/time.h"
 
 using namespace slime;
 

@@ -3,7 +3,7 @@
 #include "platform/core/scene.h"
 #include "platform/render/camera.h"
 #include "platform/render/screen.h"
-#include "platform/time/time.h"
+#include "platform/core/time.h"
 
 using namespace slime;
 

@@ -9,11 +9,11 @@
 #include "platform/core/scene.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
-#include "platform/render/debug_draw.h"
+#include "platform/debug/debug_draw.h"
 #include "platform/render/screen.h"
 #include "platform/render/sdl_front_end.h"
 #include "platform/render/sprite_renderer.h"
-#include "platform/time/time.h"
+#include "platform/core/time.h"
 #include "software_target.h"
 
 using namespace slime;

@@ -6,7 +6,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_system.h"
 #include "platform/render/sprite_renderer.h"
-#include "platform/time/time.h"
+#include "platform/core/time.h"
 #include "software_target.h"
 
 using namespace slime;

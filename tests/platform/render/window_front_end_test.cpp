@@ -9,10 +9,10 @@
 #include "platform/core/scene.h"
 #include "platform/input/input.h"
 #include "platform/input/input_system.h"
-#include "platform/render/debug_draw.h"
+#include "platform/debug/debug_draw.h"
 #include "platform/render/screen.h"
 #include "platform/render/sdl_front_end.h"
-#include "platform/time/time.h"
+#include "platform/core/time.h"
 
 using namespace slime;
 

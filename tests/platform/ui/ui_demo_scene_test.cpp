@@ -10,7 +10,7 @@
 #include "platform/core/template.h"
 #include "platform/input/input.h"
 #include "platform/render/screen.h"
-#include "platform/time/time.h"
+#include "platform/core/time.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/canvas_system.h"
 #include "platform/ui/rect_transform.h"

@@ -8,7 +8,7 @@
 #include "platform/core/scene.h"
 #include "platform/input/input.h"
 #include "platform/render/screen.h"
-#include "platform/time/time.h"
+#include "platform/core/time.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "physics/soft_body_fixture.h"
-#include "physics/sprite_mesh_link.h"
-#include "physics/texture_mesh_link.h"
+#include "physics_view/sprite_mesh_link.h"
+#include "physics_view/texture_mesh_link.h"
 #include "platform/core/template.h"
 #include "platform/render/mesh.h"
 

@@ -1,4 +1,4 @@
-#include "game/audio_manager.h"
+#include "sound/audio_manager.h"
 
 #include "platform/audio/audio_source.h"
 #include "platform/core/component_registry.h"

@@ -1,7 +1,10 @@
-// Collider outlines for the debug overlay.
+#include "platform/physics2d/collider_outlines.h"
+
+#include <cmath>
+
+#include "platform/core/scene.h"
+#include "platform/debug/debug_draw.h"
 #include "platform/physics2d/collider.h"
-#include "platform/render/debug_draw.h"
-#include "platform/render/debug_overlay_system.h"
 
 namespace slime {
 

@@ -1,4 +1,4 @@
-#include "game/fly_ball.h"
+#include "mechanics/fly_ball.h"
 
 #include "platform/core/component_registry.h"
 #include "platform/core/describe.h"

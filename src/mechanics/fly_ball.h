@@ -2,25 +2,20 @@
 // Small version of the fly ball: only what the jump controller talks to (its state, flight time,
 // speed and flight timer). The fly ball of the level mechanics, which catches the slime and rides
 // with it, replaces this one.
-#include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "player/fly_ball_link.h"
 
 namespace slime {
 
 class jump;
 
-// Stored as an int in level data; the numbers never change.
-enum class flyBallState : int32_t { wait = 0, get = 1, fly = 2 };
-
-class flyBall : public Component {
+class flyBall : public FlyBallLink {
 public:
-    float flyTime = 1;     // seconds of a flight, and of the gravity hold-off it gives the slime
-    float flySpeed = 15;   // launch speed, world units per second
-    flyBallState mState = flyBallState::wait;
+    // flyTime, flySpeed, mState: see FlyBallLink.
     Ref<jump> holder;      // the controller this ball holds (set by whoever catches the slime)
 
     // mState = fly and the flight timer starts; the body is not touched.
-    void startFly();
+    void startFly() override;
     // Ends a flight: the holder is back in the air, the ball waits again.
     void endFly();
 

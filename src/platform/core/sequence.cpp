@@ -1,11 +1,11 @@
-#include "platform/time/sequence.h"
+#include "platform/core/sequence.h"
 
 #include <exception>
 
 #include "platform/core/component.h"
 #include "platform/core/log.h"
 #include "platform/core/scene_object.h"
-#include "platform/time/time.h"
+#include "platform/core/time.h"
 
 namespace slime {
 

@@ -1,10 +1,9 @@
-#include "physics/mesh_link.h"
+#include "physics_view/mesh_link.h"
 
 #include <cmath>
 #include <cstdio>
 #include <memory>
 
-#include "physics/wobbo_attachments.h"
 #include "physics/wobbo_body.h"
 #include "platform/core/describe.h"
 #include "platform/core/log.h"
@@ -14,9 +13,6 @@
 #include "platform/render/mesh_renderer.h"
 
 namespace slime {
-
-// The body's per-frame hand-over (declared in wobbo_attachments.h).
-void updateMeshLink(MeshLink& meshLink, std::span<const Vec2> localPositions) { meshLink.UpdateMesh(localPositions); }
 
 MeshFilter& MeshLink::LinkedMeshFilter() {
     if (!mMeshFilter) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "physics/wobbo_body_view.h"
 #include "platform/core/math.h"
 #include "platform/render/mesh_filter.h"
 #include "platform/render/mesh_renderer.h"
@@ -28,7 +29,7 @@ namespace slime {
 
 class WobboBody;
 
-class MeshLink : public Component {
+class MeshLink : public Component, public WobboBodyView {
 public:
     enum class MeshLinkType : int32_t {
         None = 0,
@@ -65,7 +66,8 @@ public:
     virtual void Initialize(bool forceUpdate);
     // Local point positions of the body (edge point masses, then internal ones) become the
     // vertices; triangles and texture coordinates stay as built. Nothing in the base.
-    virtual void UpdateMesh(std::span<const Vec2> points);
+    void UpdateMesh(std::span<const Vec2> points) override;
+    bool repeatsOutlinePoints() const override { return meshLinkType == MeshLinkType::SplineMeshLink; }
     // Moves the pivot by `change`: the variants shift pivotOffset and the mesh vertices by -change.
     // `component` receives what else was changed (nothing here); false: nothing else to update.
     virtual bool UpdatePivotPoint(Vec2 change, Component*& component);

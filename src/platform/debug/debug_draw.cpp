@@ -1,8 +1,8 @@
-#include "platform/render/debug_draw.h"
+#include "platform/debug/debug_draw.h"
 
 #include <algorithm>
 
-#include "platform/time/time.h"
+#include "platform/core/time.h"
 
 namespace slime::debug {
 namespace {

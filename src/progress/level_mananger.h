@@ -7,6 +7,7 @@
 #include "platform/core/component.h"
 #include "platform/core/resources.h"
 #include "platform/core/template.h"
+#include "player/player_host.h"
 
 namespace slime {
 
@@ -15,7 +16,7 @@ class particlePool;
 class FollowCamera;
 class WobboBody;
 
-class levelMananger : public Component {
+class levelMananger : public PlayerHost {
 public:
     static inline Ref<levelMananger> instance;
 
@@ -23,9 +24,7 @@ public:
     Asset<Template> playerPrefab;    // the slime
     Ref<SceneObject> spawnPoint;     // where the player appears (the manager's own position without one)
     float reviveBelowY = -50;        // a player below this height is respawned
-    Ref<jump> nowPlayer;
-    Ref<WobboBody> nowBody;
-    Ref<slime::particlePool> particlePool;
+    // nowPlayer, nowBody and particlePool: see PlayerHost.
 
     // Replaces the player by a new one at the spawn point.
     void revive();

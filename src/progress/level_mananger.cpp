@@ -1,4 +1,4 @@
-#include "game/level_mananger.h"
+#include "progress/level_mananger.h"
 
 #include "physics/wobbo_body.h"
 #include "platform/camera/follow_camera.h"
@@ -6,7 +6,7 @@
 #include "platform/core/describe.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
-#include "platform/time/time.h"
+#include "platform/core/time.h"
 #include "player/jump.h"
 #include "player/particle_pool.h"
 
@@ -27,6 +27,7 @@ void levelMananger::describe(Describer& d) {
 
 void levelMananger::awake() {
     instance = this;
+    becomeCurrent();
     Time::setTargetFrameRate(50);
 }
 

@@ -1,4 +1,4 @@
-#include "physics/sprite_mesh_link.h"
+#include "physics_view/sprite_mesh_link.h"
 
 #include "platform/core/component_registry.h"
 #include "platform/core/describe.h"

@@ -3,7 +3,7 @@
 //   uv = R(v - pivotOffset) / scale - offset
 // for a rest vertex v (R: rotation by angle). With scale (2, 2) a body of radius 1 around the
 // pivot spans uv -0.5..0.5; an offset of (-0.5, -0.5) puts it on the whole texture.
-#include "physics/mesh_link.h"
+#include "physics_view/mesh_link.h"
 #include "platform/core/resources.h"
 #include "platform/render/texture.h"
 

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "physics/soft_body_fixture.h"
-#include "physics/soft_body_poke.h"
-#include "physics/sprite_mesh_link.h"
+#include "physics_view/soft_body_poke.h"
+#include "physics_view/sprite_mesh_link.h"
 #include "platform/core/template.h"
 #include "platform/input/input.h"
 #include "platform/input/input_system.h"

@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-#include "physics/mesh_link.h"
+#include "physics_view/mesh_link.h"
 #include "platform/core/resources.h"
 #include "platform/render/sprite.h"
 #include "platform/render/texture.h"

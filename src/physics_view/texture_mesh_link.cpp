@@ -1,4 +1,4 @@
-#include "physics/texture_mesh_link.h"
+#include "physics_view/texture_mesh_link.h"
 
 #include "platform/core/component_registry.h"
 #include "platform/core/describe.h"

@@ -1,4 +1,4 @@
-#include "physics/soft_body_poke.h"
+#include "physics_view/soft_body_poke.h"
 
 #include <algorithm>
 #include <limits>
@@ -9,7 +9,7 @@
 #include "platform/core/describe.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
-#include "platform/render/debug_draw.h"
+#include "platform/debug/debug_draw.h"
 
 namespace slime {
 

@@ -73,7 +73,9 @@ void expectSameDumpAgain(const std::string& what, const Built& first) {
     }
     EXPECT_EQ(first.dump, second.dump) << what << ": the dump changes when loaded back\nfirst dump:\n"
                                        << first.dump << "\nsecond dump:\n" << second.dump;
-    for (auto& line : log::history()) EXPECT_EQ(line.level, log::Level::Info) << what << ": " << line.text;
+    for (auto& line : log::history())
+        if (line.level != log::Level::Info)
+            ADD_FAILURE() << what << ": " << (line.level == log::Level::Warning ? "warning: " : "error: ") << line.text;
 }
 
 std::string probeTemplate(const std::string& type, const Setting& setting) {

@@ -103,6 +103,8 @@ TEST(ComponentRegistry, EveryTypeRoundTripsThroughItsDump) {
 // slime, the particle bursts...). Physics materials live beside them but are not objects.
 TEST(ComponentRegistry, TheDataFoldersTemplatesRoundTripThroughTheirDumps) {
     log::setEcho(false);
+    const std::string previousData = Resources::dataRoot();
+    Resources::setDataRoot(std::string(SLIME_SOURCE_DIR) + "/data");  // what the templates name comes from there too
     const fs::path resources = fs::path(SLIME_SOURCE_DIR) / "data" / "resources";
     int templates = 0;
     for (auto& entry : fs::recursive_directory_iterator(resources)) {
@@ -111,9 +113,10 @@ TEST(ComponentRegistry, TheDataFoldersTemplatesRoundTripThroughTheirDumps) {
         if (path.rfind("materials/", 0) == 0) continue;
         log::clearHistory();
         std::string text;
-        ASSERT_TRUE(Resources::readTextFile(entry.path().string(), text)) << path;
+        EXPECT_TRUE(Resources::readTextFile(entry.path().string(), text)) << path;
         expectSameDumpAgain(path, buildAndDump(text, path));
         ++templates;
     }
     EXPECT_GT(templates, 0) << "no templates under " << resources;
+    Resources::setDataRoot(previousData);
 }

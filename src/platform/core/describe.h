@@ -9,6 +9,7 @@
 //
 // The same description loads templates, dumps state (tests, deep copies) and lets event lists call
 // methods by name. Describers are visitors; the JSON side lives in one .cpp.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -107,8 +108,10 @@ public:
     template <class T>
     void field(const char* name, std::vector<Ref<T>>& refs) {
         size_t n = refs.size();
-        refListField(name, n, [&refs](size_t i) -> RefSlot {
-            if (i >= refs.size()) refs.resize(i + 1);
+        // The loader sets n before it takes the slots and keeps them until the whole template is
+        // built: size the list once, so that no slot handed out moves.
+        refListField(name, n, [&refs, &n](size_t i) -> RefSlot {
+            if (i >= refs.size()) refs.resize(std::max(i + 1, n));
             return makeSlot(refs[i]);
         });
         refs.resize(n);

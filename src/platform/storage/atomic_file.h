@@ -17,7 +17,7 @@ struct AtomicWriteResult {
 // Writes `bytes` to a new temporary file beside `target` (same directory, so the rename cannot
 // cross file systems), flushes it to disk, then renames it over `target` and flushes the
 // directory entry. Readers see either the old file or the whole new one. On any failure the
-// temporary file is removed and `target` is left exactly as it was; a program killed part way
+// temporary file is removed and `target` is left exactly as it was; a program killed midway
 // leaves at most a stray temporary file (see removeStaleTemporaries).
 AtomicWriteResult writeFileAtomically(FileSystem& fs, const std::filesystem::path& target,
                                       std::span<const std::uint8_t> bytes);

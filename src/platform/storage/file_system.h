@@ -1,6 +1,6 @@
 #pragma once
 // The few file operations the save code needs, behind a small interface so tests can make them
-// fail or stop the program part way (as a kill would) at any step. realFileSystem() is the
+// fail or stop the program midway (as a kill would) at any step. realFileSystem() is the
 // operating system's.
 #include <cstddef>
 #include <cstdint>

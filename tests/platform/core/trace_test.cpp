@@ -66,7 +66,8 @@ TEST(Trace, NumbersThatAreNotFiniteAreWrittenAsNull) {
     int lines = 0, broken = 0;
     for (std::string line; std::getline(in, line); ++lines) {
         const nlohmann::json step = nlohmann::json::parse(line, nullptr, false);
-        ASSERT_FALSE(step.is_discarded()) << line;
+        EXPECT_FALSE(step.is_discarded()) << line;
+        if (step.is_discarded()) continue;
         const nlohmann::json& object = step["objects"][0];
         if (object["position"][0].is_null()) {
             ++broken;

@@ -286,9 +286,10 @@ public:
     void onApplicationQuit() override;
 
     // Contact handling for one collider overlapping the trigger outline: wake-up rules, tracking of
-    // both colliders, detection, touchGround, touch objects, the collision record and events (the
-    // other soft body's first), the response and the application of its corrections. The second
-    // body of a soft pair reported in the same step only takes over the first one's collision.
+    // both colliders, detection, touchGround and touch listeners (wobbo_surface.h), the collision
+    // record and events (the other soft body's first), the response and the application of its
+    // corrections. The second body of a soft pair reported in the same step only takes over the
+    // first one's collision.
     void triggered(Collider& other);
 
 protected:

@@ -13,8 +13,8 @@
 
 namespace slime {
 
-// A solid box: static (no rigid body) unless the caller adds one. Tagged "ground" with a `ground`
-// marker whose groundBox is the box itself when `landing` is set; `material` may be nullptr (the
+// A solid box: static (no rigid body) unless the caller adds one. Tagged "ground" with a landing
+// marker (WobboLandingArea) over the box itself when `landing` is set; `material` may be nullptr (the
 // soft-body world's default applies).
 BoxCollider& addGroundBox(Scene& scene, Vec2 size, Vec2 position, float rotation = 0,
                           std::shared_ptr<PhysicsMaterial> material = nullptr, bool landing = true,

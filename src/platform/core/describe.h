@@ -14,7 +14,7 @@
 //   d.field("drawMode", drawMode, {"simple", "sliced", "tiled"});
 // A field may carry the values data can sensibly hold; loading anything else is an error:
 //   d.field("mass", mass, FieldCheck::atLeast(0));
-//   d.field("points", points, FieldCheck::atLeastCount(3));
+//   d.field("points", points, FieldCheck::atLeastCount(3, "points"));
 // Numbers in data are always finite (no overflow to infinity).
 #include <cstddef>
 #include <functional>
@@ -70,10 +70,11 @@ struct FieldCheck {
     bool hasMin = false;
     bool strict = false;   // above min, not equal to it
     size_t minCount = 0;   // lists: at least this many entries
+    const char* entries = "entries";  // what the entries are, for messages
 
     static FieldCheck atLeast(double v) { return {v, true, false, 0}; }
     static FieldCheck positive() { return {0, true, true, 0}; }
-    static FieldCheck atLeastCount(size_t n) { return {0, false, false, n}; }
+    static FieldCheck atLeastCount(size_t n, const char* entries = "entries") { return {0, false, false, n, entries}; }
 };
 
 // Type-erased handle on a Ref<T> field.

@@ -481,7 +481,7 @@ bool loadSceneText(Scene& scene, std::string_view text, const std::string& sourc
     for (auto& o : j["objects"])
         if (SceneObject* r = buildObject(o, nullptr, ctx, frame, "", nullptr, false)) roots.push_back(r);
     if (!finishBuild(ctx, error)) {
-        for (SceneObject* r : roots) destroy(r);
+        for (SceneObject* r : roots) SceneBuildAccess::discardUnawoken(scene, *r);
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 // Fields between JSON and whatever describes itself: the loader (templates, overrides, applyFields)
 // and the dumper (tests, debugging, deep copies).
 #include <cmath>
+#include <cstdio>
 
 #include "platform/core/component_registry.h"
 #include "platform/core/event_list.h"
@@ -61,15 +62,16 @@ bool JsonLoader::checkNumber(const std::string& n, double v) {
     const FieldCheck* c = currentCheck();
     if (!c || !c->hasMin) return true;
     if (c->strict ? v > c->min : v >= c->min) return true;
-    json shown = v, limit = c->min;
-    fail(n, std::string("must be ") + (c->strict ? "above " : "at least ") + limit.dump() + ", not " + shown.dump());
+    char text[64];
+    std::snprintf(text, sizeof text, "%s%g, not %g", c->strict ? "above " : "at least ", c->min, v);
+    fail(n, std::string("must be ") + text);
     return false;
 }
 
 bool JsonLoader::checkCount(const char* n, size_t count) {
     const FieldCheck* c = currentCheck();
     if (!c || count >= c->minCount) return true;
-    fail(n, "needs at least " + std::to_string(c->minCount) + " entries, not " + std::to_string(count));
+    fail(n, "needs at least " + std::to_string(c->minCount) + " " + c->entries + ", not " + std::to_string(count));
     return false;
 }
 

@@ -318,3 +318,19 @@ TEST_F(Prefabs, BadPlacementsFailNamingTheFileThatWroteThem) {
         EXPECT_TRUE(scene.roots().empty());
     }
 }
+
+// The scenes rewritten with prefabs build exactly what their copied-block versions (kept in
+// tests/fixtures/scenes_before) built.
+TEST(Templates, ScenesWrittenWithPrefabsBuildTheSameScene) {
+    for (const char* name : {"game", "ui_demo"}) {
+        std::string before, error;
+        ASSERT_TRUE(Resources::readTextFile(std::string(SLIME_TEST_FIXTURES) + "/scenes_before/" + name + ".json", before));
+        Time::reset();
+        Scene old;
+        ASSERT_TRUE(loadSceneText(old, before, name, error)) << error;
+        Time::reset();
+        Scene rebuilt;
+        ASSERT_TRUE(loadSceneFile(rebuilt, name, error)) << error;
+        EXPECT_EQ(dumpScene(rebuilt), dumpScene(old)) << name;
+    }
+}

@@ -876,7 +876,7 @@ void describeShape(Describer& d, const char* name, WobboClosedShape& shape) {
     d.field("mInternalVertices", shape.mInternalVertices);
     d.field("mCenter", shape.mCenter);
     d.field("mTriangles", shape.mTriangles);
-    d.field("winding", shape.winding);
+    d.field("winding", shape.winding, {"clockwise", "counterClockwise", "unassigned"});
     d.endObject();
 }
 

@@ -239,8 +239,8 @@ Vec2 RigidBody2D::getPointVelocity(Vec2 worldPoint) const {
 }
 
 void RigidBody2D::describe(Describer& d) {
-    d.field("bodyType", bodyType_);
-    d.field("mass", mass_);
+    d.field("bodyType", bodyType_, {"dynamic", "kinematic", "static"});
+    d.field("mass", mass_, FieldCheck::atLeast(0));
     d.field("gravityScale", gravityScale_);
     d.field("fixedAngle", fixedAngle_);
     d.field("linearDrag", linearDrag_);

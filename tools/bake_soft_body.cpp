@@ -9,10 +9,11 @@
 // springs are kept. The baked file's first field names the tool and the source that made it; a
 // source that already has one (baking in place) keeps it.
 //
-// The slime was first made from tools/slime_outline.json:
-//   <build>/tools/bake_soft_body tools/slime_outline.json data/resources/slime.json
-// After changing its outline, internal vertices or default spring constants, bake it in place:
-//   <build>/tools/bake_soft_body data/resources/slime.json data/resources/slime.json
+// The slime's soft body is baked from tools/slime_outline.json (after changing its outline, internal
+// vertices or default spring constants):
+//   <build>/tools/bake_soft_body tools/slime_outline.json data/resources/slime_body.json
+// The game's slime (data/resources/slime.json, written by hand) places that body and adds the jump
+// controller and the mesh, so nothing hand-tuned is lost to a re-bake.
 // Built with the engine (tools/tools.cmake).
 #include <cstdint>
 #include <cstdio>

@@ -20,7 +20,7 @@ BoxCollider& addGroundBox(Scene& scene, Vec2 size, Vec2 position, float rotation
                           std::shared_ptr<PhysicsMaterial> material = nullptr, bool landing = true,
                           const std::string& name = "ground");
 
-// A copy of the game's slime template at `position` (spawnSlime); nullptr with a message in `error`.
+// A copy of the game slime's soft body at `position` (spawnSlime); nullptr with a message in `error`.
 WobboSpringBody* addSlime(Scene& scene, Vec2 position, std::string& error);
 
 // The benchmark pile: `count` blobs of radius `radius` in columns = ceil(sqrt(count)) columns and

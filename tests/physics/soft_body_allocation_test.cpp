@@ -89,9 +89,6 @@ TEST_F(PileAllocationTest, PileStepAllocatesNothingAfterWarmUp) {
         colliders.push_back(scene->find(name)->getComponent<Collider>());
     for (WobboSpringBody* slime : slimes) colliders.push_back(slime->polyCollider.get());
     steps(100);  // settling: the pool and the scratch buffers grow to what the pile needs
-    // The template's jump controller listens for landings; the host's event list copies its
-    // listeners on every call, which is not the engine's to pool.
-    for (WobboSpringBody* slime : slimes) slime->touchGround.removeAllListeners();
     for (int i = 0; i < 20; ++i) softBodyStep();
 
     for (int step = 0; step < 5; ++step) {

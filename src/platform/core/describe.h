@@ -71,8 +71,18 @@ struct FieldCheck {
     bool strict = false;   // above min, not equal to it
     size_t minCount = 0;   // lists: at least this many entries
     const char* entries = "entries";  // what the entries are, for messages
+    bool hasSpecial = false;  // one value below min that means something ("-1: from the shapes")
+    double special = 0;
+    const char* specialMeaning = "";
 
     static FieldCheck atLeast(double v) { return {v, true, false, 0}; }
+    static FieldCheck atLeastOr(double v, double special, const char* meaning) {
+        FieldCheck c{v, true, false, 0};
+        c.hasSpecial = true;
+        c.special = special;
+        c.specialMeaning = meaning;
+        return c;
+    }
     static FieldCheck positive() { return {0, true, true, 0}; }
     static FieldCheck atLeastCount(size_t n, const char* entries = "entries") { return {0, false, false, n, entries}; }
 };

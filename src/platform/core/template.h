@@ -22,6 +22,11 @@
 // prefab that includes itself, a child or component that is not there and a field the component
 // does not have are errors naming the file that wrote them. Prefabs live with the other resources
 // rather than in scene files, so every scene can place the same ones.
+// A placement (on the root or on any child, by path) may also add what the prefab lacks, after the
+// prefab's own components and children; their paths start at the placing file's root, as any other
+// of its references do:
+//   {"prefab": "slime_body", "name": "slime", "tag": "Player",
+//    "addComponents": [{"type": "jump"}], "addChildren": [{"name": "hat", "components": [...]}]}
 //
 // References to objects or components are paths, resolved after the whole tree is built. In a
 // template (and so in a prefab) they are relative to its root: "." is the root itself, "arm/hand"

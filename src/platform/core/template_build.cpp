@@ -46,6 +46,9 @@ struct Override {
     std::map<std::string, OverrideValue> props;  // "name", "tag", "active", "transform.position"...
     std::map<std::pair<std::string, int>, ComponentOverride> components;  // (type, index among that type)
     std::map<std::string, Override> children;
+    // Components and children the placement adds after the prefab's own, built in the placing file.
+    std::vector<std::pair<const json*, Frame*>> addedComponents;
+    std::vector<std::pair<const json*, Frame*>> addedChildren;
 };
 
 std::string objectWhere(const Frame& f, const std::string& path) { return f.source + ": object '" + path + "'"; }
@@ -65,7 +68,7 @@ bool parseComponentKey(const std::string& key, std::pair<std::string, int>& out)
     return true;
 }
 
-void parseOverride(const json& j, const Frame& frame, const std::string& where, Override& out, BuildContext& ctx,
+void parseOverride(const json& j, Frame& frame, const std::string& where, Override& out, BuildContext& ctx,
                    bool placement) {
     out.frame = &frame;
     auto fail = [&](const std::string& what) { ctx.errors.push_back(where + ": " + what); };
@@ -118,8 +121,17 @@ void parseOverride(const json& j, const Frame& frame, const std::string& where, 
                 }
                 parseOverride(cv, frame, where + ": child '" + path + "'", *node, ctx, false);
             }
+        } else if (k == "addComponents" || k == "addChildren") {
+            if (!v.is_array()) {
+                fail("field '" + k + "' expects a list");
+                continue;
+            }
+            auto& into = k == "addComponents" ? out.addedComponents : out.addedChildren;
+            for (const json& e : v) into.push_back({&e, &frame});
         } else {
-            fail("field '" + k + "' cannot be set on a placed prefab (name, tag, active, transform, components, children)");
+            fail("field '" + k +
+                 "' cannot be set on a placed prefab (name, tag, active, transform, components, children, "
+                 "addComponents, addChildren)");
         }
     }
 }
@@ -135,6 +147,8 @@ void mergeInto(Override& base, const Override& top) {
         for (auto& [k, v] : co.fields) into.fields[k] = v;
     }
     for (auto& [name, child] : top.children) mergeInto(base.children[name], child);
+    base.addedComponents.insert(base.addedComponents.end(), top.addedComponents.begin(), top.addedComponents.end());
+    base.addedChildren.insert(base.addedChildren.end(), top.addedChildren.begin(), top.addedChildren.end());
 }
 
 // ---- objects ------------------------------------------------------------------------------
@@ -294,25 +308,34 @@ void buildComponents(const json& j, const Override* ov, SceneObject& o, BuildCon
         for (auto& [id, co] : ov->components)
             if (!used.count(id))
                 ctx.errors.push_back(objectWhere(*co.frame, path) + ": no component '" + co.key + "' to override");
+    if (ov)
+        for (auto& [cj, addedBy] : ov->addedComponents) {
+            if (!cj->is_object() || !cj->contains("type") || !(*cj)["type"].is_string()) {
+                ctx.errors.push_back(objectWhere(*addedBy, path) + ": an added component needs a \"type\"");
+                continue;
+            }
+            buildComponent(*cj, nullptr, o, ctx, *addedBy, path);
+        }
 }
 
 void buildChildren(const json& j, const Override* ov, SceneObject& o, BuildContext& ctx, Frame& frame,
                    const std::string& path) {
     std::set<std::string> used;
+    // Equal names: the first child of that name takes the override.
+    auto overrideFor = [&](const json& child) -> const Override* {
+        if (!ov) return nullptr;
+        std::string name = declaredName(child);
+        auto it = ov->children.find(name);
+        return it != ov->children.end() && used.insert(name).second ? &it->second : nullptr;
+    };
     if (j.contains("children")) {
         const json& ch = j["children"];
         if (!ch.is_array()) ctx.errors.push_back(objectWhere(frame, path) + ": field 'children' expects a list");
-        for (size_t i = 0; ch.is_array() && i < ch.size(); ++i) {
-            const Override* childOv = nullptr;
-            if (ov) {
-                // Equal names: the first child of that name takes the override.
-                std::string name = declaredName(ch[i]);
-                if (auto it = ov->children.find(name); it != ov->children.end() && used.insert(name).second)
-                    childOv = &it->second;
-            }
-            buildObject(ch[i], &o, ctx, frame, path, childOv, false);
-        }
+        for (size_t i = 0; ch.is_array() && i < ch.size(); ++i)
+            buildObject(ch[i], &o, ctx, frame, path, overrideFor(ch[i]), false);
     }
+    if (ov)
+        for (auto& [cj, addedBy] : ov->addedChildren) buildObject(*cj, &o, ctx, *addedBy, path, overrideFor(*cj), false);
     if (ov)
         for (auto& [name, child] : ov->children)
             if (!used.count(name))
@@ -359,23 +382,26 @@ Object* resolveRef(const RefFixup& f, Scene& scene, std::string& why) {
         if (!o) why = "refers to an object that no longer exists";
         return o;
     }
+    // A path as data writes it, or as a dump writes it ({"path": p}, with "component" when it names
+    // one of several components of the object).
+    const json* path = v.is_string() ? &v : v.is_object() && v.contains("path") ? &v["path"] : nullptr;
     if (v.is_object() && v.contains("local")) {
         target = followIndexPath(root, v["local"]);
-        if (target && v.contains("component")) {
-            int ci = v["component"].is_number_integer() ? v["component"].get<int>() : -1;
-            if (ci < 0 || size_t(ci) >= target->components().size()) {
-                why = "refers to a missing component";
-                return nullptr;
-            }
-            return target->components()[size_t(ci)].get();
-        }
-    } else if (v.is_string()) {
-        std::string p = v.get<std::string>();
+    } else if (path && path->is_string()) {
+        std::string p = path->get<std::string>();
         if (p.empty()) return nullptr;
         if (p[0] == '/') target = scene.findIncludingInactive(p);
         else if (p == ".") target = sceneRoots ? nullptr : root;
         else if (sceneRoots) target = scene.findIncludingInactive("/" + p);  // a scene file: paths start at a root
         else if (root) target = root->findChild(p);
+    }
+    if (target && v.is_object() && v.contains("component")) {
+        int ci = v["component"].is_number_integer() ? v["component"].get<int>() : -1;
+        if (ci < 0 || size_t(ci) >= target->components().size()) {
+            why = "refers to a missing component";
+            return nullptr;
+        }
+        return target->components()[size_t(ci)].get();
     }
     if (!target) {
         why = "dangling reference '" + (v.is_string() ? v.get<std::string>() : v.dump()) + "'";

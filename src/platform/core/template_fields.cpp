@@ -62,8 +62,13 @@ bool JsonLoader::checkNumber(const std::string& n, double v) {
     const FieldCheck* c = currentCheck();
     if (!c || !c->hasMin) return true;
     if (c->strict ? v > c->min : v >= c->min) return true;
-    char text[64];
-    std::snprintf(text, sizeof text, "%s%g, not %g", c->strict ? "above " : "at least ", c->min, v);
+    if (c->hasSpecial && v == c->special) return true;
+    char text[160];
+    if (c->hasSpecial)
+        std::snprintf(text, sizeof text, "%s%g or %g (%s), not %g", c->strict ? "above " : "at least ", c->min,
+                      c->special, c->specialMeaning, v);
+    else
+        std::snprintf(text, sizeof text, "%s%g, not %g", c->strict ? "above " : "at least ", c->min, v);
     fail(n, std::string("must be ") + text);
     return false;
 }

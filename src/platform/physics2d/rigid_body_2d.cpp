@@ -240,7 +240,7 @@ Vec2 RigidBody2D::getPointVelocity(Vec2 worldPoint) const {
 
 void RigidBody2D::describe(Describer& d) {
     d.field("bodyType", bodyType_, {"dynamic", "kinematic", "static"});
-    d.field("mass", mass_, FieldCheck::atLeast(0));
+    d.field("mass", mass_, FieldCheck::atLeastOr(0, -1, "from the shapes"));
     d.field("gravityScale", gravityScale_);
     d.field("fixedAngle", fixedAngle_);
     d.field("linearDrag", linearDrag_);

@@ -234,7 +234,7 @@ TEST(Templates, GeneratedByIsAcceptedAtATemplatesRootOnly) {
 namespace {
 // Prefabs from tests/fixtures/prefabs/resources: block (two testSwitch, child grass/sprite with a
 // testTarget, switch 0 pointing at "." and "grass/sprite"), row (two blocks, the second overridden),
-// and self, ping and pong, which include themselves.
+// big_block (block with a switch and a child added), and self, ping and pong, which include themselves.
 class Prefabs : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -291,6 +291,28 @@ TEST_F(Prefabs, PlacedInstancesTakeOverridesAndPointAtTheirOwnParts) {
     EXPECT_EQ(scene.findIncludingInactive("/row/a")->getComponent<testSwitch>()->count, 3);
 }
 
+// big_block places block and adds a third switch and a child; its own paths start at its root.
+TEST_F(Prefabs, APlacementAddsComponentsAndChildrenAfterThePrefabsOwn) {
+    ASSERT_EQ(load(R"({"prefab": "big_block", "name": "one"},
+                      {"prefab": "big_block", "name": "two", "addChildren": [{"name": "extra"}],
+                       "children": {"flag": {"tag": "goal"}}})"),
+              "");
+    SceneObject* one = scene.findIncludingInactive("/one");
+    SceneObject* two = scene.findIncludingInactive("/two");
+    ASSERT_TRUE(one && two);
+    auto switches = one->getComponents<testSwitch>();
+    ASSERT_EQ(switches.size(), 3u);
+    EXPECT_EQ(switches[2]->count, 7);
+    EXPECT_EQ(switches[2]->other.get(), one);
+    EXPECT_EQ(switches[2]->target.get(), one->findChild("grass/sprite")->getComponent<testTarget>());
+    EXPECT_EQ(two->getComponents<testSwitch>()[2]->other.get(), two);
+    ASSERT_EQ(two->children().size(), 3u);  // grass, then flag, then the scene's extra
+    EXPECT_EQ(two->children()[1]->name(), "flag");
+    EXPECT_EQ(two->children()[1]->tag(), "goal");
+    EXPECT_EQ(two->children()[2]->name(), "extra");
+    EXPECT_EQ(one->children().size(), 2u);
+}
+
 TEST_F(Prefabs, BadPlacementsFailNamingTheFileThatWroteThem) {
     const std::pair<const char*, const char*> cases[] = {
         {R"({"prefab": "block", "name": "one", "components": {"testSwitch": {"sped": 1}}})",
@@ -307,7 +329,11 @@ TEST_F(Prefabs, BadPlacementsFailNamingTheFileThatWroteThem) {
          "scenes/test: object 'one': component 'testSwitch': field 'other': dangling reference 'nowhere'"},
         {R"({"prefab": "block", "name": "one", "speed": 2})",
          "scenes/test: object 'one': field 'speed' cannot be set on a placed prefab (name, tag, active, transform, "
-         "components, children)"},
+         "components, children, addComponents, addChildren)"},
+        {R"({"prefab": "block", "name": "one", "addComponents": {"type": "testSwitch"}})",
+         "scenes/test: object 'one': field 'addComponents' expects a list"},
+        {R"({"prefab": "block", "name": "one", "addComponents": [{"on": true}]})",
+         "scenes/test: object 'one': an added component needs a \"type\""},
         {R"({"prefab": "self"})", "self: object 'self/self': prefab 'self' includes itself (self > self)"},
         {R"({"prefab": "ping"})", "pong: object 'ping/pong/ping': prefab 'ping' includes itself (ping > pong > ping)"},
         {R"({"prefab": "nothing"})", "scenes/test: object 'object': resource 'nothing' not found (looked for "},

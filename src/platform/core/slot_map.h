@@ -13,8 +13,10 @@
 //   items inserted meanwhile are visited only if they reuse a freed slot ahead of the cursor.
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -109,6 +111,13 @@ public:
     template <class Item>
     class Iter {
     public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = std::remove_const_t<Item>;
+        using difference_type = std::ptrdiff_t;
+        using pointer = Item*;
+        using reference = Item&;
+
+        Iter() = default;
         Iter(SlotMap* map, uint32_t index, uint32_t end) : map_(map), index_(index), end_(end) { skip(); }
         Item& operator*() const { return *slot_->value; }
         Item* operator->() const { return &*slot_->value; }
@@ -117,6 +126,11 @@ public:
             ++index_;
             skip();
             return *this;
+        }
+        Iter operator++(int) {
+            Iter old = *this;
+            ++*this;
+            return old;
         }
         bool operator==(const Iter& o) const { return index_ == o.index_; }
 
@@ -127,9 +141,9 @@ public:
                 if (slot_->value) return;
             }
         }
-        SlotMap* map_;
+        SlotMap* map_ = nullptr;
         Slot* slot_ = nullptr;
-        uint32_t index_, end_;
+        uint32_t index_ = 0, end_ = 0;
     };
     using iterator = Iter<T>;
     using const_iterator = Iter<const T>;

@@ -118,13 +118,16 @@ public:
         using reference = Item&;
 
         Iter() = default;
-        Iter(SlotMap* map, uint32_t index, uint32_t end) : map_(map), index_(index), end_(end) { skip(); }
+        Iter(SlotMap* map, uint32_t index, uint32_t end) : map_(map), index_(index), end_(end) {
+            if (index_ < end_) slot_ = &map_->slot(index_);
+            settle();
+        }
         Item& operator*() const { return *slot_->value; }
         Item* operator->() const { return &*slot_->value; }
         Handle handle() const { return {index_, slot_->generation}; }
         Iter& operator++() {
-            ++index_;
-            skip();
+            step();
+            settle();
             return *this;
         }
         Iter operator++(int) {
@@ -135,11 +138,13 @@ public:
         bool operator==(const Iter& o) const { return index_ == o.index_; }
 
     private:
-        void skip() {
-            for (; index_ < end_; ++index_) {
-                slot_ = &map_->slot(index_);
-                if (slot_->value) return;
-            }
+        // Walks slot by slot within a chunk, looking the chunk up only when crossing into the next.
+        void step() {
+            ++index_;
+            if (index_ < end_) slot_ = (index_ & (kChunk - 1)) ? slot_ + 1 : &map_->slot(index_);
+        }
+        void settle() {
+            while (index_ < end_ && !slot_->value) step();
         }
         SlotMap* map_ = nullptr;
         Slot* slot_ = nullptr;

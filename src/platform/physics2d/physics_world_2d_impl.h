@@ -153,8 +153,6 @@ struct PhysicsWorld2D::Impl {
     // The collider's pairs end now (with their exits, in pair order, when deliverExits).
     void endPairsOf(uint32_t id, bool deliverExits);
     bool pairListed(uint32_t a, uint32_t b) const;
-    // A moving collider's candidate from the broadphase (the tree keeps slot indices).
-    void considerPair(const ColliderEntry& a, Handle ha, uint32_t indexB);
 
     template <class Fn>
     void forEachReceiver(Collider& self, Fn&& fn) {
@@ -172,30 +170,33 @@ struct PhysicsWorld2D::Impl {
     }
 
 private:
-    // Bridge phases.
-    struct BuildInputs;
-    BuildInputs buildInputs(ColliderEntry& e) const;
-    bool builtFrom(const ColliderEntry& e, const BuildInputs& in) const;
-    void rebuildCollider(ColliderEntry& e, BuildInputs& in);
-    void destroyFixtures(ColliderEntry& e);
-    void wakeAround(b2Body* body);
-    void buildFixtures(ColliderEntry& e, b2Body* target);
-    b2Body* staticBodyFor(ColliderEntry& e);
-    void syncBodies(float dt);
-    void syncBodyPose(BodyEntry& e);
-    void syncBodyMoves(BodyEntry& e, float dt);
-    void syncColliders();
-    void syncStaticPose(ColliderEntry& e);
-    void pullPoses();
+    // The steps of each part, defined and called in that part's .cpp alone; inline, so the
+    // compiler may fold them back into the step they belong to.
 
-    // Trigger phases.
-    void updateShapes();
-    void updateShape(ColliderEntry& e, uint32_t index);
-    void findPairs();
-    void diffPairs();
-    void deliverEvents();
-    void deliverTrigger(Event kind, Collider& a, Collider& b);
-    bool stillLive(const Collider& c) const;
+    // Bridge.
+    struct BuildInputs;
+    inline BuildInputs buildInputs(ColliderEntry& e) const;
+    inline bool builtFrom(const ColliderEntry& e, const BuildInputs& in) const;
+    inline void rebuildCollider(ColliderEntry& e, BuildInputs& in);
+    inline void destroyFixtures(ColliderEntry& e);
+    inline void wakeAround(b2Body* body);
+    inline void buildFixtures(ColliderEntry& e, b2Body* target);
+    inline b2Body* staticBodyFor(ColliderEntry& e);
+    inline void syncBodies(float dt);
+    inline void syncBodyPose(BodyEntry& e);
+    inline void syncBodyMoves(BodyEntry& e, float dt);
+    inline void syncColliders();
+    inline void syncStaticPose(ColliderEntry& e);
+    inline void pullPoses();
+
+    // Trigger pass.
+    inline void updateShapes();
+    inline void updateShape(ColliderEntry& e, uint32_t index);
+    inline void findPairs();
+    inline void diffPairs();
+    inline void deliverEvents();
+    inline void deliverTrigger(Event kind, Collider& a, Collider& b);
+    inline bool stillLive(const ColliderEntry& e) const;
 
 public:
     void recordBegin(b2Contact* contact);

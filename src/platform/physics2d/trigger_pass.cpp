@@ -91,29 +91,28 @@ void PhysicsWorld2D::Impl::updateShapes() {
 
 // ---- pairs ----------------------------------------------------------------------------------
 
-void PhysicsWorld2D::Impl::considerPair(const ColliderEntry& a, Handle ha, uint32_t indexB) {
-    if (ha.index == indexB) return;
-    const ColliderEntry* pb = colliders.atIndex(indexB);
-    if (!pb) return;
-    const ColliderEntry& b = *pb;
-    if (!b.collider || !b.live || a.object == b.object) return;
-    if (!a.trigger && !b.trigger) return;
-    if (b.moving && b.id < a.id) return;  // found from b's own query
-    if (!shapesOverlap(a.shape, b.shape)) return;
-    Handle hb = colliders.handleAt(indexB);
-    if (a.id < b.id)
-        newPairs.push_back({pairKey(a.id, b.id), ha, hb});
-    else
-        newPairs.push_back({pairKey(a.id, b.id), hb, ha});
-}
-
 namespace {
+// A moving collider's candidates from the broadphase (the tree keeps slot indices).
 struct TreeQuery {
-    PhysicsWorld2D::Impl* impl;
-    const PhysicsWorld2D::Impl::ColliderEntry* self;
-    SlotHandle handle;
+    PhysicsWorld2D::Impl& impl;
+    const PhysicsWorld2D::Impl::ColliderEntry& a;
+    SlotHandle ha;
+
     bool QueryCallback(int32 proxyId) {
-        impl->considerPair(*self, handle, uint32_t(reinterpret_cast<uintptr_t>(impl->tree.GetUserData(proxyId))));
+        auto indexB = uint32_t(reinterpret_cast<uintptr_t>(impl.tree.GetUserData(proxyId)));
+        if (ha.index == indexB) return true;
+        const PhysicsWorld2D::Impl::ColliderEntry* pb = impl.colliders.atIndex(indexB);
+        if (!pb) return true;
+        const PhysicsWorld2D::Impl::ColliderEntry& b = *pb;
+        if (!b.collider || !b.live || a.object == b.object) return true;
+        if (!a.trigger && !b.trigger) return true;
+        if (b.moving && b.id < a.id) return true;  // found from b's own query
+        if (!shapesOverlap(a.shape, b.shape)) return true;
+        SlotHandle hb = impl.colliders.handleAt(indexB);
+        if (a.id < b.id)
+            impl.newPairs.push_back({pairKey(a.id, b.id), ha, hb});
+        else
+            impl.newPairs.push_back({pairKey(a.id, b.id), hb, ha});
         return true;
     }
 };
@@ -125,7 +124,7 @@ void PhysicsWorld2D::Impl::findPairs() {
     for (auto it = colliders.begin(); it != colliders.end(); ++it) {
         const ColliderEntry& e = *it;
         if (!e.collider || !e.moving || e.proxy < 0) continue;
-        TreeQuery q{this, &e, it.handle()};
+        TreeQuery q{*this, e, it.handle()};
         tree.Query(&q, b2AABB{toB2(e.shape.bounds.min), toB2(e.shape.bounds.max)});
     }
     std::sort(newPairs.begin(), newPairs.end());
@@ -161,10 +160,12 @@ void PhysicsWorld2D::Impl::diffPairs() {
 void PhysicsWorld2D::Impl::deliverEvents() {
     for (size_t k = 0; k < events.size(); ++k) {
         const TriggerEvent ev = events[k];  // by value: callbacks may add colliders
-        if (!stillThere(ev.pair.a) || !stillThere(ev.pair.b)) continue;
-        Collider& a = *colliders.get(ev.pair.a)->collider;
-        Collider& b = *colliders.get(ev.pair.b)->collider;
-        bool bothLive = stillLive(a) && stillLive(b);
+        ColliderEntry* ea = colliders.get(ev.pair.a);
+        ColliderEntry* eb = colliders.get(ev.pair.b);
+        if (!ea || !eb) continue;
+        Collider& a = *ea->collider;
+        Collider& b = *eb->collider;
+        bool bothLive = stillLive(*ea) && stillLive(*eb);
         if (ev.kind == Event::Enter && !bothLive) {
             // Switched off by an earlier callback of this pass: the pair never began.
             auto it = std::lower_bound(pairs.begin(), pairs.end(), ev.pair);
@@ -183,9 +184,10 @@ void PhysicsWorld2D::Impl::triggerPass() {
     deliverEvents();
 }
 
-bool PhysicsWorld2D::Impl::stillLive(const Collider& c) const {
+bool PhysicsWorld2D::Impl::stillLive(const ColliderEntry& e) const {
+    const Collider& c = *e.collider;
     if (!c.isActiveAndEnabled() || chainPendingDestroy(c.gameObject())) return false;
-    RigidBody2D* rb = colliders.get(c.physicsHandle_)->rb;
+    RigidBody2D* rb = e.rb;
     return !rb || !rb->body_ || rb->participates();
 }
 

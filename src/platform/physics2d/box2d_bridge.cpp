@@ -51,7 +51,9 @@ private:
 }  // namespace
 
 PhysicsWorld2D::Impl::Impl(Scene& s)
-    : scene(s), world(std::make_unique<b2World>(b2Vec2(0, -9.81f))), recorder(std::make_unique<ContactRecorder>(*this)) {
+    : scene(s),
+      world(std::make_unique<b2World>(b2Vec2(0, -9.81f))),
+      recorder(std::make_unique<ContactRecorder>(*this)) {
     world->SetContactListener(recorder.get());
 }
 

@@ -181,7 +181,8 @@ void mergePieces(const std::vector<Vec2>& v, std::vector<Piece>& polys, std::vec
 std::vector<Vec2> piecePoints(const std::vector<Vec2>& v, Piece idx, float minFeature) {
     for (size_t s = 0; idx.size() > 3 && s < idx.size();) {
         size_t m = idx.size();
-        if (offLine(v[size_t(idx[(s + m - 1) % m])], v[size_t(idx[s])], v[size_t(idx[(s + 1) % m])]) < 0.5f * minFeature)
+        Vec2 before = v[size_t(idx[(s + m - 1) % m])], at = v[size_t(idx[s])], after = v[size_t(idx[(s + 1) % m])];
+        if (offLine(before, at, after) < 0.5f * minFeature)
             idx.erase(idx.begin() + long(s));
         else
             ++s;

@@ -134,7 +134,9 @@ void PhysicsWorld2D::Impl::findPairs() {
 // in between exits and enters again.
 void PhysicsWorld2D::Impl::diffPairs() {
     events.clear();
-    auto interrupted = [&](const Pair& p) { return colliders.get(p.a)->interrupted || colliders.get(p.b)->interrupted; };
+    auto interrupted = [&](const Pair& p) {
+        return colliders.get(p.a)->interrupted || colliders.get(p.b)->interrupted;
+    };
     auto push = [&](Event k, const Pair& p) { events.push_back({k, p}); };
     size_t i = 0, j = 0;
     while (i < pairs.size() || j < newPairs.size()) {

@@ -18,6 +18,7 @@
 #include "platform/physics2d/collider.h"
 #include "platform/physics2d/physics_world_2d.h"
 #include "platform/debug/debug_draw.h"
+#include "platform/debug/scoped_timer.h"
 #include "platform/core/time.h"
 
 namespace slime {
@@ -194,24 +195,24 @@ void WobboWorld::fixedUpdate() {
 
 void WobboWorld::update(float deltaTime, int32_t iterations) {
     // Each phase is timed into the debug overlay's profile.
-    using Clock = std::chrono::steady_clock;
-    const auto since = [](Clock::time_point start) {
-        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    };
     workingBody = 0;
-    Clock::time_point start = Clock::now();
-    solveJoints(deltaTime);
-    debug::profile("soft bodies: joints", since(start));
-    start = Clock::now();
-    sleepAndExternalForces();
-    debug::profile("soft bodies: sleep and forces", since(start));
-    start = Clock::now();
-    subSteps(deltaTime, iterations);
-    debug::profile("soft bodies: sub-steps", since(start));
-    start = Clock::now();
-    postPass();
-    ageTrackedColliders(Time::fixedDeltaTime());
-    debug::profile("soft bodies: post pass", since(start));
+    {
+        debug::ScopedTimer timer("soft bodies: joints");
+        solveJoints(deltaTime);
+    }
+    {
+        debug::ScopedTimer timer("soft bodies: sleep and forces");
+        sleepAndExternalForces();
+    }
+    {
+        debug::ScopedTimer timer("soft bodies: sub-steps");
+        subSteps(deltaTime, iterations);
+    }
+    {
+        debug::ScopedTimer timer("soft bodies: post pass");
+        postPass();
+        ageTrackedColliders(Time::fixedDeltaTime());
+    }
 }
 
 void WobboWorld::lateUpdate() {

@@ -112,7 +112,7 @@ void Collider::onDisable() {
 void Collider::onDestroy() {}  // the world drops the collider in componentDestroyed()
 
 void Collider::shapeChanged() {
-    if (physicsSlot_ < 0) return;
+    if (!physicsHandle_.valid()) return;
     if (auto* world = scene().findSystem<PhysicsWorld2D>()) world->colliderChanged(*this);
 }
 

@@ -1,7 +1,6 @@
 #include "physics/wobbo_world.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <limits>
 

@@ -33,6 +33,24 @@ void writeFile(const fs::path& p, const std::vector<std::uint8_t>& bytes) {
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+// A record of an older format with progress away from every default.
+save olderRecordWithProgress() {
+    save old;
+    old.version = 0.5f;
+    old.nowLevel = 3;
+    old.nowRevivePoint = 2;
+    old.coin = 17;
+    old.lvUnlock = BoolGrid(12, 3);
+    old.lvUnlock.set(0, 0, true);
+    old.lvUnlock.set(3, 0, true);
+    old.lvUnlock.set(3, 2, true);
+    old.bgmVol = false;
+    old.audioVol = false;
+    old.adTimes = 4;
+    old.noAd = true;
+    return old;
+}
+
 class SaveManager : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -123,19 +141,7 @@ TEST_F(SaveManager, SameVersionIsUsedUnchanged) {
 }
 
 TEST_F(SaveManager, OtherVersionKeepsProgressAndCoinsOnly) {
-    save old;
-    old.version = 0.5f;
-    old.nowLevel = 3;
-    old.nowRevivePoint = 2;
-    old.coin = 17;
-    old.lvUnlock = BoolGrid(12, 3);
-    old.lvUnlock.set(0, 0, true);
-    old.lvUnlock.set(3, 0, true);
-    old.lvUnlock.set(3, 2, true);
-    old.bgmVol = false;
-    old.audioVol = false;
-    old.adTimes = 4;
-    old.noAd = true;
+    const save old = olderRecordWithProgress();
     writeFile(savePath(), writeSaveBytes(old));
 
     auto m = start(12, 1.0f);
@@ -375,28 +381,6 @@ TEST_F(SaveManager, SceneComponentLoadsFromThePersistentDataDirectory) {
     EXPECT_TRUE(log::contains("creat new save"));
     EXPECT_EQ(m->nowsave.lvUnlock.rows(), 4);
     EXPECT_EQ(stored().version, 1.5f);
-}
-
-}  // namespace
-}  // namespace slime
-
-namespace slime {
-namespace {
-
-// A record of an older format with progress away from every default.
-save olderRecordWithProgress() {
-    save old;
-    old.version = 0.5f;
-    old.nowLevel = 3;
-    old.nowRevivePoint = 2;
-    old.coin = 17;
-    old.lvUnlock = BoolGrid(12, 3);
-    old.lvUnlock.set(0, 0, true);
-    old.lvUnlock.set(3, 0, true);
-    old.lvUnlock.set(3, 2, true);
-    old.bgmVol = false;
-    old.adTimes = 4;
-    return old;
 }
 
 // The upgrade is killed at every step it takes (a write cut off half way, a step not taken);

@@ -6,12 +6,14 @@
 // ("mBaseShape": {"mInternalVertices": [...]}) and settings. BAKED is the same template with each
 // spring body's rest shape (outline, internal vertices, triangulation) and edge and internal springs
 // stored, as the game loads it; every other component and child is copied as written. Custom
-// springs are kept.
+// springs are kept. The baked file's first field names the tool and the source that made it; a
+// source that already has one (baking in place) keeps it.
 //
-// The slime was first made from tools/slime_outline.json:
-//   <build>/tools/bake_soft_body tools/slime_outline.json data/resources/slime.json
-// After changing its outline, internal vertices or default spring constants, bake it in place:
-//   <build>/tools/bake_soft_body data/resources/slime.json data/resources/slime.json
+// The slime's soft body is baked from tools/slime_outline.json (after changing its outline, internal
+// vertices or default spring constants):
+//   <build>/tools/bake_soft_body tools/slime_outline.json data/resources/slime_body.json
+// The game's slime (data/resources/slime.json, written by hand) places that body and adds the jump
+// controller and the mesh, so nothing hand-tuned is lost to a re-bake.
 // Built with the engine (tools/tools.cmake).
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +21,8 @@
 #include <span>
 #include <sstream>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "physics/soft_body_baker.h"
 #include "platform/core/log.h"
@@ -45,6 +49,10 @@ int main(int argc, char** argv) {
     if (!ok) {
         std::fprintf(stderr, "bake_soft_body: %s\n", error.c_str());
         return 1;
+    }
+    if (baked.rfind("{\n \"generatedBy\"", 0) != 0 && baked.rfind("{\n", 0) == 0) {
+        const std::string by = "tools/bake_soft_body from " + std::string(argv[1]) + "; do not edit by hand";
+        baked.insert(2, " \"generatedBy\": " + nlohmann::json(by).dump() + ",\n");
     }
     // Whole or not at all: the baked file may be the source itself.
     const slime::AtomicWriteResult written = slime::writeFileAtomically(

@@ -11,7 +11,7 @@ SLIME_REGISTER_COMPONENT(flyBall);
 void flyBall::describe(Describer& d) {
     d.field("flyTime", flyTime);
     d.field("flySpeed", flySpeed);
-    d.field("mState", mState);
+    d.field("mState", mState, {"wait", "get", "fly"});
     d.method("startFly", &flyBall::startFly);
     d.method("endFly", &flyBall::endFly);
 }

@@ -235,7 +235,7 @@ bool stickyy::isStickySurface(const Collider& other) const { return other.compar
 void stickyy::uncoveredContact() { log::info("creat"); }
 
 void stickyy::jointCreated(WobboJoint& joint, const WobboContact& c) {
-    joint.mstickyy = this;
+    joint.setOwner(this);
     // Grouped by the collider of side B's rigid body; a side B without one (a static wall) is
     // grouped by the touched collider itself.
     const Collider* key = nullptr;

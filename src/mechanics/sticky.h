@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "physics/wobbo_collision.h"
+#include "physics/wobbo_joint.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 
@@ -86,7 +87,7 @@ protected:
     bool isStickySurface(const Collider& other) const override;
 };
 
-class stickyy final : public StickyJoints {
+class stickyy final : public StickyJoints, public WobboJointOwner {
 public:
     // The joints of this component on each touched collider (by the collider's instance id).
     std::map<uint32_t, std::vector<WobboJoint*>> jointsOfColliders;
@@ -94,7 +95,7 @@ public:
     // The list of joints on `collider`, or nullptr when it has none.
     const std::vector<WobboJoint*>* jointsOf(const Collider& collider) const;
     // Called by a destroyed joint: drops it from its per-collider list.
-    void forgetJoint(WobboJoint* joint);
+    void forgetJoint(WobboJoint* joint) override;
 
 protected:
     bool isStickySurface(const Collider& other) const override;

@@ -7,11 +7,12 @@
 // by the soft body, which calls touchEnter with its own collider in every physics step in which its
 // contact pass finds a contact with the object. Subclasses must therefore expect doSomethingEnter
 // to run again and again while the slime rests on them.
+#include "physics/wobbo_surface.h"
 #include "platform/core/component.h"
 
 namespace slime {
 
-class touchObject : public Component {
+class touchObject : public Component, public WobboTouchListener {
 public:
     // Entry points: forward to doSomething* when `collision` (the collider that touched this object)
     // is tagged "Player"; every other collider is ignored.
@@ -23,6 +24,9 @@ public:
     virtual void doSomethingEnter(Collider& collision);
     virtual void doSomethingExit(Collider& collision);
     virtual void doSomethingStay(Collider& collision);
+
+    // A soft body with contacts on this object: an enter, as from the host.
+    void softBodyTouched(Collider& bodyCollider) override { touchEnter(bodyCollider); }
 
     void onTriggerEnter(Collider& other) override { touchEnter(other); }
     void onTriggerStay(Collider& other) override { touchStay(other); }

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "mechanics/ground.h"
 #include "physics/soft_body_scenarios.h"
+#include "physics/wobbo_surface.h"
 
 namespace slime {
 
@@ -24,7 +24,7 @@ BoxCollider& addGroundBox(Scene& scene, Vec2 size, Vec2 position, float rotation
     if (material) box.setSharedMaterial(std::move(material));
     if (landing) {
         object.setTag("ground");
-        object.addComponent<ground>().groundBox = &box;
+        object.addComponent<WobboLandingArea>().area = &box;
     }
     return box;
 }

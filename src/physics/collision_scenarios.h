@@ -13,14 +13,14 @@
 
 namespace slime {
 
-// A solid box: static (no rigid body) unless the caller adds one. Tagged "ground" with a `ground`
-// marker whose groundBox is the box itself when `landing` is set; `material` may be nullptr (the
+// A solid box: static (no rigid body) unless the caller adds one. Tagged "ground" with a landing
+// marker (WobboLandingArea) over the box itself when `landing` is set; `material` may be nullptr (the
 // soft-body world's default applies).
 BoxCollider& addGroundBox(Scene& scene, Vec2 size, Vec2 position, float rotation = 0,
                           std::shared_ptr<PhysicsMaterial> material = nullptr, bool landing = true,
                           const std::string& name = "ground");
 
-// A copy of the game's slime template at `position` (spawnSlime); nullptr with a message in `error`.
+// A copy of the game slime's soft body at `position` (spawnSlime); nullptr with a message in `error`.
 WobboSpringBody* addSlime(Scene& scene, Vec2 position, std::string& error);
 
 // The benchmark pile: `count` blobs of radius `radius` in columns = ceil(sqrt(count)) columns and

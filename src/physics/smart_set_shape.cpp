@@ -235,62 +235,77 @@ void WobboSpringBody::smartSetShape(const WobboClosedShape& shape, ShapeSettingO
 void WobboSpringBody::processSmartSetShape(const std::vector<IndexPair>& indexPairs, const WobboClosedShape& shape,
                                            ShapeSettingOptions options, SmartShapeSettingOptions smartOptions) {
     WobboBody::processSmartSetShape(indexPairs, shape, options, smartOptions);
-    const int32_t newEdges = shape.EdgeVertexCount();
-    const int32_t oldEdges = mBaseShape.EdgeVertexCount();
-    const auto counterpart = [&](int32_t newIndex) {
-        return newIndex >= 0 && size_t(newIndex) < indexPairs.size() ? indexPairs[size_t(newIndex)][1] : -1;
-    };
+    carryEdgeSprings(indexPairs, shape.EdgeVertexCount(), options);
+    carryInternalSprings(indexPairs, shape, options);
+    carryCustomSprings(indexPairs, shape, options, smartOptions);
+}
 
-    // Edge springs: kept on the edges that survive, new ones on new edges.
+namespace {
+
+// The old combined index of new vertex `newIndex`, -1 for a new vertex.
+int32_t counterpartOf(const std::vector<std::array<int32_t, 2>>& indexPairs, int32_t newIndex) {
+    return newIndex >= 0 && size_t(newIndex) < indexPairs.size() ? indexPairs[size_t(newIndex)][1] : -1;
+}
+
+}  // namespace
+
+// Edge springs: kept on the edges that survive, new ones on new edges.
+void WobboSpringBody::carryEdgeSprings(const std::vector<IndexPair>& indexPairs, int32_t newEdges,
+                                       ShapeSettingOptions options) {
+    const int32_t oldEdges = mBaseShape.EdgeVertexCount();
+    const auto counterpart = [&](int32_t newIndex) { return counterpartOf(indexPairs, newIndex); };
     if (hasFlag(options, ShapeSettingOptions::RebuildEdgeSprings)) {
         clearEdgeSprings();
         buildEdgeSprings();
-    } else if (hasFlag(options, ShapeSettingOptions::ClearEdgeSprings)) {
+        return;
+    }
+    if (hasFlag(options, ShapeSettingOptions::ClearEdgeSprings)) {
         clearEdgeSprings();
-    } else {
-        int32_t start = -1;
-        for (int32_t m = 0; m < newEdges && start < 0; ++m)
-            if (counterpart(m) >= 0) start = m;
-        if (start < 0) {
-            clearEdgeSprings();
-            buildEdgeSprings();
-        } else {
-            std::vector<WobboSpring> walked;
-            walked.reserve(size_t(newEdges));
-            const auto next = [newEdges](int32_t m) { return m + 1 < newEdges ? m + 1 : 0; };
-            const auto fresh = [&](int32_t m) {
-                walked.emplace_back(m, next(m), 0.f, mDefaultEdgeSpringK, mDefaultEdgeSpringDamp);
-            };
-            for (int32_t step = 0; step < newEdges; ++step) {
-                const int32_t m = (start + step) % newEdges;
-                const int32_t old = counterpart(m);
-                const WobboSpring* kept =
-                    old >= 0 && oldEdges > 0 ? springBetween(mEdgeSprings, old, old + 1 < oldEdges ? old + 1 : 0) : nullptr;
-                if (!kept) {
-                    fresh(m);
-                    continue;
-                }
-                WobboSpring reused = *kept;
-                reused.pointMassA = m;
-                reused.pointMassB = next(m);
-                walked.push_back(reused);
-                // New vertices after it, up to the next surviving one, take its constants.
-                while (step + 1 < newEdges && counterpart(next((start + step) % newEdges)) < 0) {
-                    ++step;
-                    const int32_t inserted = (start + step) % newEdges;
-                    WobboSpring copy(inserted, next(inserted), 0.f, reused.stiffness, reused.damping);
-                    copy.lengthMultiplier = reused.lengthMultiplier;
-                    walked.push_back(copy);
-                }
-            }
-            const auto first = std::find_if(walked.begin(), walked.end(), [](const WobboSpring& s) { return s.pointMassA == 0; });
-            std::rotate(walked.begin(), first, walked.end());
-            mEdgeSprings = std::move(walked);
+        return;
+    }
+    int32_t start = -1;
+    for (int32_t m = 0; m < newEdges && start < 0; ++m)
+        if (counterpart(m) >= 0) start = m;
+    if (start < 0) {
+        clearEdgeSprings();
+        buildEdgeSprings();
+        return;
+    }
+    std::vector<WobboSpring> walked;
+    walked.reserve(size_t(newEdges));
+    const auto next = [newEdges](int32_t m) { return m + 1 < newEdges ? m + 1 : 0; };
+    const auto fresh = [&](int32_t m) { walked.emplace_back(m, next(m), 0.f, mDefaultEdgeSpringK, mDefaultEdgeSpringDamp); };
+    for (int32_t step = 0; step < newEdges; ++step) {
+        const int32_t m = (start + step) % newEdges;
+        const int32_t old = counterpart(m);
+        const WobboSpring* kept =
+            old >= 0 && oldEdges > 0 ? springBetween(mEdgeSprings, old, old + 1 < oldEdges ? old + 1 : 0) : nullptr;
+        if (!kept) {
+            fresh(m);
+            continue;
+        }
+        WobboSpring reused = *kept;
+        reused.pointMassA = m;
+        reused.pointMassB = next(m);
+        walked.push_back(reused);
+        // New vertices after it, up to the next surviving one, take its constants.
+        while (step + 1 < newEdges && counterpart(next((start + step) % newEdges)) < 0) {
+            ++step;
+            const int32_t inserted = (start + step) % newEdges;
+            WobboSpring copy(inserted, next(inserted), 0.f, reused.stiffness, reused.damping);
+            copy.lengthMultiplier = reused.lengthMultiplier;
+            walked.push_back(copy);
         }
     }
+    const auto first = std::find_if(walked.begin(), walked.end(), [](const WobboSpring& s) { return s.pointMassA == 0; });
+    std::rotate(walked.begin(), first, walked.end());
+    mEdgeSprings = std::move(walked);
+}
 
-    // Internal springs: always the new triangulation's, with the constants of the old spring
-    // between the same two surviving point masses.
+// Internal springs: always the new triangulation's, with the constants of the old spring between
+// the same two surviving point masses.
+void WobboSpringBody::carryInternalSprings(const std::vector<IndexPair>& indexPairs, const WobboClosedShape& shape,
+                                           ShapeSettingOptions options) {
     if (hasFlag(options, ShapeSettingOptions::RebuildInternalSprings)) {
         mInternalSprings = internalSpringsOf(shape, mDefaultInternalSpringK, mDefaultInternalSpringDamp);
     } else if (hasFlag(options, ShapeSettingOptions::ClearInternalSprings)) {
@@ -298,37 +313,40 @@ void WobboSpringBody::processSmartSetShape(const std::vector<IndexPair>& indexPa
     } else if (!mInternalSprings.empty()) {
         std::vector<WobboSpring> built = internalSpringsOf(shape, mDefaultInternalSpringK, mDefaultInternalSpringDamp);
         for (WobboSpring& s : built) {
-            const int32_t a = counterpart(s.pointMassA), b = counterpart(s.pointMassB);
+            const int32_t a = counterpartOf(indexPairs, s.pointMassA), b = counterpartOf(indexPairs, s.pointMassB);
             if (a < 0 || b < 0) continue;
             if (const WobboSpring* old = springBetween(mInternalSprings, a, b)) copyConstants(s, *old);
         }
         mInternalSprings = std::move(built);
     }
+}
 
-    // Custom springs: renumbered; a lost end moves to a nearby new vertex or the spring goes.
+// Custom springs: renumbered; a lost end moves to a nearby new vertex or the spring goes.
+void WobboSpringBody::carryCustomSprings(const std::vector<IndexPair>& indexPairs, const WobboClosedShape& shape,
+                                         ShapeSettingOptions options, SmartShapeSettingOptions smartOptions) {
     if (hasFlag(options, ShapeSettingOptions::ClearCustomSprings)) {
         clearCustomSprings();
-    } else {
-        const Renumbering renumbering(indexPairs, mBaseShape, shape);
-        const bool rebuild = hasFlag(smartOptions, SmartShapeSettingOptions::RebuildInvalidatedCustomSprings);
-        std::vector<WobboSpring> kept;
-        kept.reserve(mCustomSprings.size());
-        for (const WobboSpring& spring : mCustomSprings) {
-            WobboSpring s = spring;
-            s.pointMassA = renumbering.remap(spring.pointMassA);
-            s.pointMassB = renumbering.remap(spring.pointMassB);
-            if ((s.pointMassA < 0 || s.pointMassB < 0) && !rebuild) continue;
-            const auto replace = [&](int32_t oldIndex, int32_t other) {
-                for (int32_t candidate : renumbering.nearest(oldIndex, 2))
-                    if (candidate != other) return candidate;
-                return -1;  // dropped as invalid, with its warning
-            };
-            if (s.pointMassA < 0) s.pointMassA = replace(spring.pointMassA, s.pointMassB);
-            if (s.pointMassB < 0) s.pointMassB = replace(spring.pointMassB, s.pointMassA);
-            kept.push_back(s);
-        }
-        mCustomSprings = std::move(kept);
+        return;
     }
+    const Renumbering renumbering(indexPairs, mBaseShape, shape);
+    const bool rebuild = hasFlag(smartOptions, SmartShapeSettingOptions::RebuildInvalidatedCustomSprings);
+    std::vector<WobboSpring> kept;
+    kept.reserve(mCustomSprings.size());
+    for (const WobboSpring& spring : mCustomSprings) {
+        WobboSpring s = spring;
+        s.pointMassA = renumbering.remap(spring.pointMassA);
+        s.pointMassB = renumbering.remap(spring.pointMassB);
+        if ((s.pointMassA < 0 || s.pointMassB < 0) && !rebuild) continue;
+        const auto replace = [&](int32_t oldIndex, int32_t other) {
+            for (int32_t candidate : renumbering.nearest(oldIndex, 2))
+                if (candidate != other) return candidate;
+            return -1;  // dropped as invalid, with its warning
+        };
+        if (s.pointMassA < 0) s.pointMassA = replace(spring.pointMassA, s.pointMassB);
+        if (s.pointMassB < 0) s.pointMassB = replace(spring.pointMassB, s.pointMassA);
+        kept.push_back(s);
+    }
+    mCustomSprings = std::move(kept);
 }
 
 // ---- internal point masses ----------------------------------------------------------------------

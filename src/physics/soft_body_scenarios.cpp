@@ -13,8 +13,8 @@ std::vector<Vec2> roundOutline(int32_t pointCount, float radius) {
     return points;
 }
 
-WobboSpringBody* spawnSlime(Scene& scene, Vec2 position, std::string& error) {
-    auto slimeTemplate = Template::loadResource("slime", error);
+WobboSpringBody* spawnSlime(Scene& scene, Vec2 position, std::string& error, const std::string& templateName) {
+    auto slimeTemplate = Template::loadResource(templateName, error);
     if (!slimeTemplate) return nullptr;
     SceneObject* object = nullptr;
     {

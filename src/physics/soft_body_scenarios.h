@@ -39,7 +39,10 @@ T& addSoftBody(Scene& scene, const std::string& name, const std::vector<Vec2>& o
     return *body;
 }
 
-// A copy of the game's slime template ("slime") at `position`; nullptr with a message in error.
-WobboSpringBody* spawnSlime(Scene& scene, Vec2 position, std::string& error);
+// A copy of the game slime's soft body ("slime_body", the baked template the game's "slime" places)
+// at `position`; nullptr with a message in error. Tests of the game pass "slime" for the whole slime
+// (jump controller, mesh), which needs the game's components registered.
+WobboSpringBody* spawnSlime(Scene& scene, Vec2 position, std::string& error,
+                            const std::string& templateName = "slime_body");
 
 }  // namespace slime

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "physics/wobbo_attachments.h"
 #include "physics/wobbo_body.h"
 #include "physics/wobbo_shape_tools.h"
 #include "physics/wobbo_vector_tools.h"
@@ -12,12 +11,8 @@
 
 namespace slime {
 
-// ---- hooks the body calls -----------------------------------------------------------------------
-
-void updateWobboAttachPoint(WobboAttachPoint& attachPoint, bool useBaseShape) { attachPoint.Update(useBaseShape); }
-
-bool wobboAttachPointValid(const WobboAttachPoint& attachPoint, int32_t pointMassCount) {
-    return std::all_of(attachPoint.affectedIndices.begin(), attachPoint.affectedIndices.end(),
+bool WobboAttachPoint::indicesValid(int32_t pointMassCount) const {
+    return std::all_of(affectedIndices.begin(), affectedIndices.end(),
                        [pointMassCount](int32_t i) { return i >= 0 && i < pointMassCount; });
 }
 

@@ -57,6 +57,9 @@ public:
     // Angle (for placing things while the body is not simulated).
     Vec2 UpdateEditorMode();
 
+    // Every affected point-mass index lies in [0, pointMassCount).
+    bool indicesValid(int32_t pointMassCount) const;
+
     // Puts later angles (degrees) on the branch of the first one: an angle more than half a turn from
     // the first and of the other sign is moved a full turn towards it (-170 then 175 gives -185).
     static void unwrapAngles(std::vector<float>& angles);

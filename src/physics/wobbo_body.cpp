@@ -5,7 +5,8 @@
 #include <limits>
 #include <string>
 
-#include "physics/wobbo_attachments.h"
+#include "physics/wobbo_assert.h"
+#include "physics/wobbo_attach_point.h"
 #include "physics/wobbo_body_view.h"
 #include "physics/wobbo_joint.h"
 #include "physics/wobbo_shape_tools.h"
@@ -25,16 +26,6 @@
 namespace slime {
 
 SLIME_REGISTER_COMPONENT(WobboBody);
-
-// Fallbacks until joints and attach points define these (weak: their definitions win).
-[[gnu::weak]] void solveWobboJoint(WobboJoint&, float) {}
-[[gnu::weak]] std::array<WobboBody*, 2> wobboJointBodies(const WobboJoint&) { return {nullptr, nullptr}; }
-[[gnu::weak]] int32_t invalidWobboJointEnds(const WobboJoint&, const WobboBody&, int32_t) { return 0; }
-[[gnu::weak]] void wobboJointDestroy(WobboJoint&) {}
-[[gnu::weak]] void updateWobboAttachPoint(WobboAttachPoint&, bool) {}
-[[gnu::weak]] bool wobboAttachPointValid(const WobboAttachPoint&, int32_t) { return true; }
-
-const Transform* bodyTransform(const WobboBody* body) { return body ? body->myTransform : nullptr; }
 
 namespace {
 
@@ -273,15 +264,15 @@ void WobboBody::derivePositionAndAngle(float deltaTime) {
 
 void WobboBody::UpdateCollider() {
     if (!polyCollider) return;
-    pointMassPositions.resize(mEdgePointMasses.size());
+    pointMassPositions_.resize(mEdgePointMasses.size());
     const Affine2D toLocal = transform().localToWorld().inverse();
-    for (size_t i = 0; i < mEdgePointMasses.size(); ++i) pointMassPositions[i] = toLocal.apply(mEdgePointMasses[i].mPosition).xy();
-    polyCollider->setPoints(pointMassPositions);
+    for (size_t i = 0; i < mEdgePointMasses.size(); ++i) pointMassPositions_[i] = toLocal.apply(mEdgePointMasses[i].mPosition).xy();
+    polyCollider->setPoints(pointMassPositions_);
 }
 
 void WobboBody::UpdateAttachPoints() {
     for (WobboAttachPoint* attachPoint : mAttachPoints)
-        if (attachPoint) updateWobboAttachPoint(*attachPoint, false);
+        if (attachPoint) attachPoint->Update(false);
 }
 
 bool WobboBody::checkFinitePositions() {
@@ -298,6 +289,38 @@ bool WobboBody::checkFinitePositions() {
     }
     return true;
 }
+
+#ifdef SLIME_CHECKED
+void WobboBody::validate() const {
+    const auto finite = [](Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); };
+    SLIME_ASSERT(mBaseShape.VertexCount() == PointMassCount(), "the rest shape and the point masses disagree");
+    const int32_t count = PointMassCount();
+    for (int32_t i = 0; i < count; ++i) {
+        const WobboPointMass& pm = *getPointMass(i);
+        SLIME_ASSERT(pm.body == this, "a point mass names another body");
+        SLIME_ASSERT(finite(pm.mPosition) && finite(pm.velocity), "a point mass moves to or at a non-finite place");
+        SLIME_ASSERT(finite(pm.force) && finite(pm.externalForce) && finite(pm.persistantForce),
+                     "a point mass holds a non-finite force");
+        SLIME_ASSERT(pm.mMass >= 0 && std::isfinite(pm.mInverseMass) && pm.mInverseMass >= 0,
+                     "a point mass has a negative or broken mass");
+    }
+    for (const WobboJoint* joint : mJoints) {
+        SLIME_ASSERT(joint != nullptr, "a body lists an empty joint");
+        SLIME_ASSERT(joint->bodyA.get() == this || joint->bodyB.get() == this, "a body lists a joint not on it");
+        SLIME_ASSERT(joint->invalidEndsOn(*this, count) == 0, "a joint holds the body by an index it does not have");
+    }
+    for (const WobboAttachPoint* attachPoint : mAttachPoints) {
+        SLIME_ASSERT(attachPoint != nullptr, "a body lists an empty attach point");
+        SLIME_ASSERT(attachPoint->indicesValid(count), "an attach point holds the body by an index it does not have");
+    }
+    if (!IsAwake()) return;  // a sleeper's list is last seen contacts, kept while its shape may change
+    for (const std::shared_ptr<WobboCollision>& collision : collisions) {
+        SLIME_ASSERT(collision != nullptr, "a body lists an empty collision");
+        SLIME_ASSERT(!collision->contacts.empty(), "a body lists a collision without contacts");
+        for (const WobboContact& contact : collision->contacts) contact.validate();
+    }
+}
+#endif
 
 // ---- point masses -------------------------------------------------------------------------------
 
@@ -696,7 +719,7 @@ void WobboBody::ClearInvalidJoints() {
     for (size_t i = 0; i < mJoints.size(); ++i) {
         WobboJoint* joint = mJoints[i];
         if (!joint) continue;
-        const int32_t invalidEnds = invalidWobboJointEnds(*joint, *this, count);
+        const int32_t invalidEnds = joint->invalidEndsOn(*this, count);
         for (int32_t k = 0; k < invalidEnds; ++k)
             log::warning(gameObject().name() + " WobboJoint  # " + std::to_string(i) + " is invalid, removing.");
         if (invalidEnds == 0) kept.push_back(joint);
@@ -704,7 +727,7 @@ void WobboBody::ClearInvalidJoints() {
     }
     mJoints = std::move(kept);
     // An invalid joint leaves the world and the other body too, so nothing keeps solving it.
-    for (WobboJoint* joint : dropped) wobboJointDestroy(*joint);
+    for (WobboJoint* joint : dropped) joint->Destroy();
 }
 
 void WobboBody::ClearInvalidAttachPoints() {
@@ -714,7 +737,7 @@ void WobboBody::ClearInvalidAttachPoints() {
     for (size_t i = 0; i < mAttachPoints.size(); ++i) {
         WobboAttachPoint* attachPoint = mAttachPoints[i];
         if (!attachPoint) continue;
-        if (wobboAttachPointValid(*attachPoint, count))
+        if (attachPoint->indicesValid(count))
             kept.push_back(attachPoint);
         else
             log::warning(gameObject().name() + " WobboAttachPoint  # " + std::to_string(i) + " is invalid, removing.");
@@ -853,7 +876,7 @@ void describeShape(Describer& d, const char* name, WobboClosedShape& shape) {
     d.field("mInternalVertices", shape.mInternalVertices);
     d.field("mCenter", shape.mCenter);
     d.field("mTriangles", shape.mTriangles);
-    d.field("winding", shape.winding);
+    d.field("winding", shape.winding, {"clockwise", "counterClockwise", "unassigned"});
     d.endObject();
 }
 
@@ -934,10 +957,10 @@ void WobboBody::update() {
     }
     if (mIsStatic || !meshLink) return;
     const int32_t count = PointMassCount();
-    pointMassPositions.resize(size_t(count));
+    pointMassPositions_.resize(size_t(count));
     const Affine2D toLocal = transform().localToWorld().inverse();
-    for (int32_t i = 0; i < count; ++i) pointMassPositions[size_t(i)] = toLocal.apply(pointMassAt(i).mPosition).xy();
-    meshLink->UpdateMesh(pointMassPositions);
+    for (int32_t i = 0; i < count; ++i) pointMassPositions_[size_t(i)] = toLocal.apply(pointMassAt(i).mPosition).xy();
+    meshLink->UpdateMesh(pointMassPositions_);
 }
 
 void WobboBody::onTriggerEnter(Collider& other) {

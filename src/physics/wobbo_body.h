@@ -31,6 +31,8 @@ class WobboWorld;
 class WobboJoint;
 class WobboAttachPoint;
 class WobboBodyView;
+class Collider;
+class SupplementaryColliderInfo;
 
 // Options of setShape (flags).
 enum class ShapeSettingOptions : int32_t {
@@ -73,7 +75,6 @@ public:
     float sleepAngularVelocity = 0;  // angular velocity at which the body may still fall asleep; 0: test off
     float removeGravityTime = -1;    // seconds left of a gravity suspension; <= 0: none running
     Transform* myTransform = nullptr;  // own transform, cached
-    std::vector<Vec2> pointMassPositions;  // scratch: collider outline, mesh update
     WobboClosedShape mBaseShape;           // rest shape, local coordinates; vertex i <-> point mass i
     std::vector<WobboPointMass> mEdgePointMasses;      // outline, in order
     std::vector<WobboPointMass> mInternalPointMasses;
@@ -196,6 +197,13 @@ public:
     // infinite; false then. Reports once per body.
     bool checkFinitePositions();
 
+#ifdef SLIME_CHECKED
+    // Finite point masses that belong to this body and match its rest shape; joints and attach
+    // points that hold this body by indices it has; this step's collisions (of an awake body) with
+    // valid contacts.
+    void validate() const;
+#endif
+
     // ---- point masses ----
     WobboPointMass* getPointMass(int32_t index);  // combined index; nullptr outside
     const WobboPointMass* getPointMass(int32_t index) const;
@@ -278,9 +286,10 @@ public:
     void onApplicationQuit() override;
 
     // Contact handling for one collider overlapping the trigger outline: wake-up rules, tracking of
-    // both colliders, detection, touchGround, touch objects, the collision record and events (the
-    // other soft body's first), the response and the application of its corrections. The second
-    // body of a soft pair reported in the same step only takes over the first one's collision.
+    // both colliders, detection, touchGround and touch listeners (wobbo_surface.h), the collision
+    // record and events (the other soft body's first), the response and the application of its
+    // corrections. The second body of a soft pair reported in the same step only takes over the
+    // first one's collision.
     void triggered(Collider& other);
 
 protected:
@@ -300,15 +309,32 @@ protected:
     bool hasFixedAngle() const;
 
 private:
+    friend class WobboWorld;  // reads islandSlot_
+
+    // ---- the phases of triggered() (wobbo_contact_handling.cpp) ----
+    // Whether this body runs the pipeline for the pair. Against a soft body that already built the
+    // collision of the pair in this step, takes that collision over instead (and says no).
+    bool handlesPair(Collider& other, WobboBody* otherBody);
+    // True when `other` built the pair's collision; it is then in our list too.
+    bool takeOverCollisionOf(WobboBody& other);
+    // A sleeping body wakes for a fast enough other side; a moving body wakes a sleeping other body.
+    void wakeForContact(Collider& other, WobboBody* otherBody, const WobboWorld& world);
+    // Landing (touchGround) on a landing surface tagged "ground", then the object's touch listener.
+    void reportTouch(Collider& other, Collider& own, const WobboContact& first, WobboWorld& world);
+    // Lists the collision on both bodies and raises their events, the other body's first.
+    void recordCollision(const std::shared_ptr<WobboCollision>& collision, Collider& other, Collider& own);
+    // Impulses for the contacts no subscriber ignored, then the corrections of both records.
+    static void respondTo(WobboCollision& collision, WobboWorld& world, SupplementaryColliderInfo& infoA,
+                          SupplementaryColliderInfo& infoB);
+
     void applyPointForce(Vec2 vector, Vec2 point, bool isImpulse);
     void flip(bool mirrorX);
     Sequence dragSequence(float t1, float t2, float d);
 
     Ref<RigidBody2D> rigidBody_;  // the object's rigid body, read for its fixed-angle flag
     bool reportedNonFinite_ = false;
+    std::vector<Vec2> pointMassPositions_;  // scratch: collider outline, mesh update
+    size_t islandSlot_ = 0;                 // scratch of the world's sleep islands: index in its list
 };
-
-// The transform of a body's local frame (for WobboPointMass::LocalPosition).
-const Transform* bodyTransform(const WobboBody* body);
 
 }  // namespace slime

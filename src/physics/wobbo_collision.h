@@ -5,7 +5,6 @@
 //
 // A collision is shared (std::shared_ptr) between the body that built it, the other soft body of the
 // pair and the subscribers; its contacts live inside it, in detection order.
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -39,15 +38,15 @@ public:
 // A subscriber of a body's collision event.
 using CollisionEventHandler = std::function<void(WobboCollision&)>;
 
-// The subscriber list of a body's collision event. The list is immutable once published: subscribing
-// and unsubscribing build a new list and swap it in with a compare-and-exchange retry loop, so
-// concurrent changes never lose an entry, and raising walks a snapshot (a subscriber may unsubscribe
-// itself, or subscribe another, while being called; the change applies from the next raise).
+// The subscriber list of a body's collision event. A raise calls the list as it was when the raise
+// began: a subscriber may unsubscribe itself or others, or subscribe another, while being called,
+// and the change applies from the next raise. Removals during a raise are only marked, and the list
+// is compacted once the outermost raise is done, so nothing a running handler needs moves or dies.
 class CollisionEvent {
 public:
     using SubscriptionId = uint64_t;
 
-    CollisionEvent();
+    CollisionEvent() = default;
     CollisionEvent(const CollisionEvent&) = delete;
     CollisionEvent& operator=(const CollisionEvent&) = delete;
 
@@ -58,18 +57,29 @@ public:
     void clear();
 
     // Calls every subscriber with `collision`, in subscription order.
-    void raise(WobboCollision& collision) const;
-    bool hasSubscribers() const;
-    size_t subscriberCount() const;
+    void raise(WobboCollision& collision);
+    bool hasSubscribers() const { return live_ > 0; }
+    size_t subscriberCount() const { return live_; }
+
+#ifdef SLIME_CHECKED
+    // The live count matches the entries, ids are increasing and no removed entry outlives a raise.
+    void validate() const;
+#endif
 
 private:
     struct Entry {
         SubscriptionId id;
-        CollisionEventHandler handler;
+        // Boxed: a handler subscribing another must not see itself moved while it runs.
+        std::unique_ptr<CollisionEventHandler> handler;
+        uint64_t removedAt = 0;  // 0: subscribed; else the raise serial current at its removal
     };
-    using List = std::vector<Entry>;
-    std::atomic<std::shared_ptr<const List>> list_;
-    std::atomic<SubscriptionId> nextId_{1};
+    void remove(Entry& entry);
+
+    std::vector<Entry> entries_;  // subscription order
+    size_t live_ = 0;
+    SubscriptionId nextId_ = 1;
+    uint64_t raiseSerial_ = 0;  // raises begun so far
+    int raising_ = 0;           // nesting depth of raise()
 };
 
 }  // namespace slime

@@ -113,14 +113,14 @@ void WobboCollisionDetection::BodyCollide(CircleCollider& circle, const Suppleme
 
 void WobboCollisionDetection::BodyCollide(const SupplementaryColliderInfo& infoA,
                                           const SupplementaryColliderInfo& infoB, std::vector<WobboContact>& contacts,
-                                          float PenetrationThreshold, float TangentPenetrationThreshold) {
-    // Everything runs on the main thread; the candidate list keeps its storage between calls.
-    static thread_local std::vector<WobboContact> closestLineContacts;
+                                          Scratch& scratch, float PenetrationThreshold,
+                                          float TangentPenetrationThreshold) {
+    std::vector<WobboContact>& closestLineContacts = scratch.closestLineContacts;
     const auto run = [&](std::vector<WobboContact>& list) {
         closestLineContacts.clear();
         FindPenetratingPoints(infoA, infoB, list);
         if (list.empty()) return;
-        FindParametricContactDetails(infoA, infoB, list);
+        FindParametricContactDetails(infoA, infoB, list, scratch);
         FinalizeContactTypes(infoA, infoB, list, closestLineContacts, TangentPenetrationThreshold);
         FindClosestLineContactDetails(infoA, infoB, list, closestLineContacts, PenetrationThreshold);
         closestLineContacts.clear();  // drop the references the candidates hold
@@ -130,9 +130,18 @@ void WobboCollisionDetection::BodyCollide(const SupplementaryColliderInfo& infoA
         return;
     }
     // The stages work on the whole list: keep earlier contacts out of them.
-    std::vector<WobboContact> found;
+    std::vector<WobboContact>& found = scratch.found;
+    found.clear();
     run(found);
     contacts.insert(contacts.end(), found.begin(), found.end());
+    found.clear();
+}
+
+void WobboCollisionDetection::BodyCollide(const SupplementaryColliderInfo& infoA,
+                                          const SupplementaryColliderInfo& infoB, std::vector<WobboContact>& contacts,
+                                          float PenetrationThreshold, float TangentPenetrationThreshold) {
+    Scratch scratch;
+    BodyCollide(infoA, infoB, contacts, scratch, PenetrationThreshold, TangentPenetrationThreshold);
 }
 
 void WobboCollisionDetection::FindPenetratingPoints(const SupplementaryColliderInfo& infoA,
@@ -161,30 +170,16 @@ void WobboCollisionDetection::FindPenetratingPoints(const SupplementaryColliderI
     }
 }
 
-namespace {
-
-// Box of what a point or an edge covered over the step (its previous and current positions).
-struct SweptBox {
-    Vec2 min{kInfinity, kInfinity}, max{-kInfinity, -kInfinity};
-    void add(Vec2 p) {
-        min = {std::min(min.x, p.x), std::min(min.y, p.y)};
-        max = {std::max(max.x, p.x), std::max(max.y, p.y)};
-    }
-    void add(const SweptBox& b) {
-        add(b.min);
-        add(b.max);
-    }
-    bool overlaps(const SweptBox& b, float margin) const {
-        return min.x <= b.max.x + margin && b.min.x <= max.x + margin && min.y <= b.max.y + margin &&
-               b.min.y <= max.y + margin;
-    }
-};
-
-}  // namespace
-
 void WobboCollisionDetection::FindParametricContactDetails(const SupplementaryColliderInfo& infoA,
                                                            const SupplementaryColliderInfo& infoB,
                                                            std::vector<WobboContact>& contacts) {
+    Scratch scratch;
+    FindParametricContactDetails(infoA, infoB, contacts, scratch);
+}
+
+void WobboCollisionDetection::FindParametricContactDetails(const SupplementaryColliderInfo& infoA,
+                                                           const SupplementaryColliderInfo& infoB,
+                                                           std::vector<WobboContact>& contacts, Scratch& scratch) {
     const int32_t nA = infoA.VertexCount(), nB = infoB.VertexCount();
     // A crossing happens where the vertex and the edge both were at that moment, so the boxes of
     // what the two covered over the step must meet. Testing that first skips most edges: the
@@ -192,12 +187,9 @@ void WobboCollisionDetection::FindParametricContactDetails(const SupplementaryCo
     // The exact test below implies this one (its margin is smaller), so nothing it would accept is
     // dropped.
     constexpr float kPrefilterMargin = 1e-3f;
-    struct Candidate {
-        WobboContact* contact;
-        Vec2 C, prevC;
-        SweptBox box;
-    };
-    thread_local std::vector<Candidate> candidatesOfA, candidatesOfB;
+    using Candidate = SweptCandidate;
+    std::vector<Candidate>& candidatesOfA = scratch.candidatesOfA;
+    std::vector<Candidate>& candidatesOfB = scratch.candidatesOfB;
     candidatesOfA.clear();
     candidatesOfB.clear();
     SweptBox allOfA, allOfB;

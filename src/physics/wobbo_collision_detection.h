@@ -20,7 +20,9 @@
 //
 // Side A of a contact is the collider whose vertex penetrates (or the circle), side B the one whose
 // edge is hit. Distances are world units; `toi` is a fraction of the last physics step.
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "physics/supplementary_collider_info.h"
@@ -41,10 +43,46 @@ struct WobboCollisionDetection {
     // vertex normal may be and still win.
     static constexpr float kFacingEdgeDepthRatio = 4.0f;
 
+    // Box of what a point or an edge covered over the step (its previous and current positions).
+    struct SweptBox {
+        Vec2 min{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
+        Vec2 max{-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+        void add(Vec2 p) {
+            min = {std::min(min.x, p.x), std::min(min.y, p.y)};
+            max = {std::max(max.x, p.x), std::max(max.y, p.y)};
+        }
+        void add(const SweptBox& b) {
+            add(b.min);
+            add(b.max);
+        }
+        bool overlaps(const SweptBox& b, float margin) const {
+            return min.x <= b.max.x + margin && b.min.x <= max.x + margin && min.y <= b.max.y + margin &&
+                   b.min.y <= max.y + margin;
+        }
+    };
+    // A penetrating vertex waiting for the swept test.
+    struct SweptCandidate {
+        WobboContact* contact;
+        Vec2 C, prevC;
+        SweptBox box;
+    };
+    // The buffers the polygon test works in. Kept by the caller (the world) between calls, they keep
+    // their storage, so detection in a running scene allocates nothing.
+    struct Scratch {
+        std::vector<WobboContact> closestLineContacts;
+        std::vector<WobboContact> found;  // this call's contacts, when the list holds earlier ones
+        std::vector<SweptCandidate> candidatesOfA, candidatesOfB;
+    };
+
     // Circle against the record of a soft body's polygon; appends contacts.
     static void BodyCollide(CircleCollider& circle, const SupplementaryColliderInfo& info,
                             std::vector<WobboContact>& contacts);
     // Polygon against polygon: the four stages; appends the final contacts.
+    static void BodyCollide(const SupplementaryColliderInfo& infoA, const SupplementaryColliderInfo& infoB,
+                            std::vector<WobboContact>& contacts, Scratch& scratch,
+                            float PenetrationThreshold = kPenetrationThreshold,
+                            float TangentPenetrationThreshold = kTangentPenetrationThreshold);
+    // The same in buffers of its own (tools and tests).
     static void BodyCollide(const SupplementaryColliderInfo& infoA, const SupplementaryColliderInfo& infoB,
                             std::vector<WobboContact>& contacts, float PenetrationThreshold = kPenetrationThreshold,
                             float TangentPenetrationThreshold = kTangentPenetrationThreshold);
@@ -55,6 +93,9 @@ struct WobboCollisionDetection {
     static void FindPenetratingPoints(const SupplementaryColliderInfo& infoA, const SupplementaryColliderInfo& infoB,
                                       std::vector<WobboContact>& contacts);
     // Swept test of every candidate against every edge of the other polygon.
+    static void FindParametricContactDetails(const SupplementaryColliderInfo& infoA,
+                                             const SupplementaryColliderInfo& infoB,
+                                             std::vector<WobboContact>& contacts, Scratch& scratch);
     static void FindParametricContactDetails(const SupplementaryColliderInfo& infoA,
                                              const SupplementaryColliderInfo& infoB,
                                              std::vector<WobboContact>& contacts);

@@ -93,62 +93,74 @@ const PhysicsMaterial& materialOf(const Collider* collider, const PhysicsMateria
 
 }  // namespace
 
-void WobboWorld::ApplyCollisionImpulse(WobboContact& contact) {
-    const float p = contact.penetration;
-    // Too deep to be a contact we can resolve sensibly (a vertex tunnelled far in): leave it alone.
-    // NaN depths fall out here as well.
-    if (!(p <= PenetrationThreshold)) return;
+namespace {
 
-    WobboBody* bodyA = contact.bodyA.get();
-    WobboBody* bodyB = contact.bodyB.get();
-    const float s = contact.scalarAB;
-    WobboPointMass* pmA = edgePointMass(bodyA, contact.bodyApm);
-    WobboPointMass* pmB1 = edgePointMass(bodyB, contact.bodyBpmA);
-    WobboPointMass* pmB2 = edgePointMass(bodyB, contact.bodyBpmB);
-    // A soft-body side whose indices do not fit the body any more gets no response at all.
-    if ((bodyA && !pmA) || (bodyB && (!pmB1 || !pmB2))) return;
+// The two sides of one contact as the response sees them.
+struct ContactSides {
+    WobboBody* bodyA = nullptr;
+    WobboBody* bodyB = nullptr;
+    WobboPointMass* pmA = nullptr;   // A's penetrating point mass (soft A)
+    WobboPointMass* pmB1 = nullptr;  // the two ends of B's edge (soft B)
+    WobboPointMass* pmB2 = nullptr;
+    bool sleepingA = false, sleepingB = false;
+    SideMotion a, b;
+};
 
-    // ---- the two sides ----
+// False when a soft-body side's indices do not fit the body any more: such a contact gets no
+// response at all.
+bool readSides(const WobboContact& contact, ContactSides& sides) {
+    sides.bodyA = contact.bodyA.get();
+    sides.bodyB = contact.bodyB.get();
+    sides.pmA = edgePointMass(sides.bodyA, contact.bodyApm);
+    sides.pmB1 = edgePointMass(sides.bodyB, contact.bodyBpmA);
+    sides.pmB2 = edgePointMass(sides.bodyB, contact.bodyBpmB);
+    if ((sides.bodyA && !sides.pmA) || (sides.bodyB && (!sides.pmB1 || !sides.pmB2))) return false;
+
     // A sleeping soft body is not integrated, so it stands still whatever its point masses' velocities
     // say (they keep the values of the moment it fell asleep). It is read as not moving and takes no
     // velocity change: changes written into it would pile up unused while it sleeps (a slime resting
     // on it pushes it down every step) and be released all at once when it wakes. Its unit inverse
     // mass still enters the impulse.
-    const bool sleepingA = bodyA && !bodyA->IsAwake();
-    const bool sleepingB = bodyB && !bodyB->IsAwake();
-    SideMotion a, b;
-    if (bodyA) {
-        if (sleepingA) {
+    sides.sleepingA = sides.bodyA && !sides.bodyA->IsAwake();
+    sides.sleepingB = sides.bodyB && !sides.bodyB->IsAwake();
+    SideMotion& a = sides.a;
+    SideMotion& b = sides.b;
+    if (sides.bodyA) {
+        if (sides.sleepingA) {
             a.inverseMass = 1;
         } else {
-            a.velocity = pmA->velocity;
-            a.inverseMass = pmA->mInverseMass;
-            a.mass = pmA->mMass;
+            a.velocity = sides.pmA->velocity;
+            a.inverseMass = sides.pmA->mInverseMass;
+            a.mass = sides.pmA->mMass;
         }
     } else {
         a = rigidSide(contact.rigidbodyA.get(), contact.tVelocityA.get(), contact.R);
     }
-    if (bodyB) {
-        if (sleepingB) {
+    if (sides.bodyB) {
+        if (sides.sleepingB) {
             b.inverseMass = 1;
         } else {
-            b.velocity = bodyB->getPointOnEdgeVelocity(contact.bodyBpmA, s);
-            b.inverseMass = pmB1->mInverseMass + pmB2->mInverseMass;
-            b.mass = pmB1->mMass + pmB2->mMass;
+            b.velocity = sides.bodyB->getPointOnEdgeVelocity(contact.bodyBpmA, contact.scalarAB);
+            b.inverseMass = sides.pmB1->mInverseMass + sides.pmB2->mInverseMass;
+            b.mass = sides.pmB1->mMass + sides.pmB2->mMass;
         }
     } else {
         b = rigidSide(contact.rigidbodyB.get(), contact.tVelocityB.get(), contact.R2);
     }
+    return true;
+}
 
-    SupplementaryColliderInfo* recA = contact.colliderA ? getTrackedColliderInfo(*contact.colliderA) : nullptr;
-    SupplementaryColliderInfo* recB = contact.colliderB ? getTrackedColliderInfo(*contact.colliderB) : nullptr;
-
-    // ---- position corrections ----
-    const float g = mtvModifierGlobal;
+// Position corrections into the records' accumulators; `g` is the world's extra separation.
+void requestPositionCorrections(const WobboContact& contact, const ContactSides& sides, SupplementaryColliderInfo* recA,
+                                SupplementaryColliderInfo* recB, float g) {
+    const float p = contact.penetration;
+    const float s = contact.scalarAB;
     const Vec2 m = contact.mtv;
+    const WobboBody* bodyA = sides.bodyA;
+    const WobboBody* bodyB = sides.bodyB;
     const float kA = bodyA ? bodyA->mtvModifier : 0.f;
     const float kB = bodyB ? bodyB->mtvModifier : 0.f;
-    const bool aFixed = std::isinf(a.mass), bFixed = std::isinf(b.mass);
+    const bool aFixed = std::isinf(sides.a.mass), bFixed = std::isinf(sides.b.mass);
     // A sleeping soft body is immovable here too, even against something that cannot move either (a
     // box corner poking into a slime asleep on the ground): moved while asleep, its outline, which
     // only follows the point masses while it is awake, would show the same overlap in every step and
@@ -156,14 +168,16 @@ void WobboWorld::ApplyCollisionImpulse(WobboContact& contact) {
     if (aFixed) {
         // B alone leaves A; a soft edge is pushed at both ends in proportion to where it was hit.
         if (bodyB) {
-            if (!sleepingB && finiteMass(pmB1)) requestCorrection(recB, contact.bodyBpmA, -m * (g + p * (1 - s) + kB));
-            if (!sleepingB && finiteMass(pmB2)) requestCorrection(recB, contact.bodyBpmB, -m * (g + p * s + kB));
+            if (!sides.sleepingB && finiteMass(sides.pmB1))
+                requestCorrection(recB, contact.bodyBpmA, -m * (g + p * (1 - s) + kB));
+            if (!sides.sleepingB && finiteMass(sides.pmB2))
+                requestCorrection(recB, contact.bodyBpmB, -m * (g + p * s + kB));
         } else if (contact.rigidbodyB) {
             requestCorrection(recB, 0, -m * (p + g));
         }
     } else if (bFixed) {
         if (bodyA) {
-            if (!sleepingA && finiteMass(pmA)) requestCorrection(recA, contact.bodyApm, m * (g + p + kA));
+            if (!sides.sleepingA && finiteMass(sides.pmA)) requestCorrection(recA, contact.bodyApm, m * (g + p + kA));
         } else if (contact.rigidbodyA) {
             requestCorrection(recA, 0, m * (p + g));
         }
@@ -171,34 +185,37 @@ void WobboWorld::ApplyCollisionImpulse(WobboContact& contact) {
         // Both can move: two soft bodies share the depth by mass; against a rigid body or a tracked
         // platform the soft body takes all of it (the rigid side answers through its impulse).
         // Massless point masses on both sides share evenly instead of dividing 0 by 0.
-        const float total = a.mass + b.mass;
-        const float shareA = total > 0 ? b.mass / total : 0.5f;  // A's part of the depth
-        if (bodyA && finiteMass(pmA)) {
+        const float total = sides.a.mass + sides.b.mass;
+        const float shareA = total > 0 ? sides.b.mass / total : 0.5f;  // A's part of the depth
+        if (bodyA && finiteMass(sides.pmA)) {
             const float f = bodyB ? shareA : 1.f;
             requestCorrection(recA, contact.bodyApm, m * (p * f + g + kA));
         }
         if (bodyB) {
             const float q = bodyA ? p * (1 - shareA) : p;
-            if (finiteMass(pmB1)) requestCorrection(recB, contact.bodyBpmA, -m * (g + q * (1 - s) + kB));
-            if (finiteMass(pmB2)) requestCorrection(recB, contact.bodyBpmB, -m * (g + q * s + kB));
+            if (finiteMass(sides.pmB1)) requestCorrection(recB, contact.bodyBpmA, -m * (g + q * (1 - s) + kB));
+            if (finiteMass(sides.pmB2)) requestCorrection(recB, contact.bodyBpmB, -m * (g + q * s + kB));
         }
     }
+}
 
-    // ---- impulse ----
+// The normal and friction impulse: queued for soft-body vertices, applied at once to rigid bodies.
+void applyImpulse(const WobboContact& contact, const ContactSides& sides, SupplementaryColliderInfo* recA,
+                  SupplementaryColliderInfo* recB, const PhysicsMaterial& fallback) {
+    const SideMotion& a = sides.a;
+    const SideMotion& b = sides.b;
     const Vec2 vRel = a.velocity - b.velocity;
     const Vec2 n = contact.normal(), t = contact.tangent();
     const float vn = Vec2::dot(vRel, n);
     if (!(vn < 0)) return;  // separating or resting: the position correction is enough
 
-    const PhysicsMaterial& fallback =
-        defaultPhysicsMaterial ? *defaultPhysicsMaterial : *PhysicsMaterial::defaultMaterial();
     const PhysicsMaterial& matA = materialOf(contact.colliderA.get(), fallback);
     const PhysicsMaterial& matB = materialOf(contact.colliderB.get(), fallback);
     const float e = std::max(0.f, matA.bounciness + matB.bounciness);
     const float mu = std::min(matA.friction, matB.friction);
 
     // Only a rigid A turns; no inertia enters, the lever arm alone weights the turn.
-    const float kRot = bodyA ? 0.f : cross(contact.R, n) * cross(contact.R, n);
+    const float kRot = sides.bodyA ? 0.f : cross(contact.R, n) * cross(contact.R, n);
     const float denom = a.inverseMass + b.inverseMass + kRot;
     // Neither side can take an impulse (both immovable): nothing to divide.
     if (!(denom > 0)) return;
@@ -206,17 +223,18 @@ void WobboWorld::ApplyCollisionImpulse(WobboContact& contact) {
     const float jt = std::clamp(Vec2::dot(vRel, t) / denom, -mu * std::fabs(j), mu * std::fabs(j));
     const Vec2 P = n * j - t * jt;
     const float numContacts = contact.numContacts >= 1 ? contact.numContacts : 1.f;
+    const float s = contact.scalarAB;
 
-    if (bodyA) {
-        if (!sleepingA) queueVelocity(recA, contact.bodyApm, P * a.inverseMass);
+    if (sides.bodyA) {
+        if (!sides.sleepingA) queueVelocity(recA, contact.bodyApm, P * a.inverseMass);
     } else if (RigidBody2D* rb = contact.rigidbodyA.get(); rb && !rb->isKinematic()) {
         const Vec2 R = contact.R;
         const float turn = cross(R, n * j) - cross(R, t * jt);
         rb->setVelocity(rb->velocity() + P * a.inverseMass / numContacts);
         rb->setAngularVelocity(rb->angularVelocity() + turn * kRadToDeg / numContacts);
     }
-    if (bodyB) {
-        if (!sleepingB) {
+    if (sides.bodyB) {
+        if (!sides.sleepingB) {
             queueVelocity(recB, contact.bodyBpmA, -P * b.inverseMass * (1 - s));
             queueVelocity(recB, contact.bodyBpmB, -P * b.inverseMass * s);
         }
@@ -227,6 +245,22 @@ void WobboWorld::ApplyCollisionImpulse(WobboContact& contact) {
         rb->setAngularVelocity(rb->angularVelocity() + turn * -kRadToDeg / numContacts);
     }
     // Trackers measure a scripted motion; nothing pushes them back.
+}
+
+}  // namespace
+
+void WobboWorld::ApplyCollisionImpulse(WobboContact& contact) {
+    // Too deep to be a contact we can resolve sensibly (a vertex tunnelled far in): leave it alone.
+    // NaN depths fall out here as well.
+    if (!(contact.penetration <= PenetrationThreshold)) return;
+    ContactSides sides;
+    if (!readSides(contact, sides)) return;
+    SupplementaryColliderInfo* recA = contact.colliderA ? getTrackedColliderInfo(*contact.colliderA) : nullptr;
+    SupplementaryColliderInfo* recB = contact.colliderB ? getTrackedColliderInfo(*contact.colliderB) : nullptr;
+    requestPositionCorrections(contact, sides, recA, recB, mtvModifierGlobal);
+    const PhysicsMaterial& fallback =
+        defaultPhysicsMaterial ? *defaultPhysicsMaterial : *PhysicsMaterial::defaultMaterial();
+    applyImpulse(contact, sides, recA, recB, fallback);
 }
 
 void WobboWorld::ApplyAccumulatedCorrections(SupplementaryColliderInfo& info) {

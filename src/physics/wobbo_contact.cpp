@@ -1,5 +1,10 @@
 #include "physics/wobbo_contact.h"
 
+#include <cmath>
+
+#include "physics/wobbo_assert.h"
+#include "physics/wobbo_body.h"
+
 namespace slime {
 
 void WobboContact::Clear() {
@@ -40,5 +45,26 @@ bool WobboContact::Compare(const WobboContact& contact) const {
     return colliderA.get() == contact.colliderA.get() && bodyApm == contact.bodyApm &&
            colliderB.get() == contact.colliderB.get();
 }
+
+#ifdef SLIME_CHECKED
+namespace {
+bool finite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+}  // namespace
+
+void WobboContact::validate() const {
+    SLIME_ASSERT(finite(hitPoint) && finite(R) && finite(R2), "a contact point is not finite");
+    SLIME_ASSERT(finite(normal_) && finite(tangent_) && finite(mtv), "a contact direction is not finite");
+    SLIME_ASSERT(std::isfinite(penetration) && penetration >= 0, "a contact depth is negative or not finite");
+    SLIME_ASSERT(std::isfinite(scalarAB), "a contact's place on its edge is not finite");
+    SLIME_ASSERT(numContacts >= 0, "a contact counts fewer than no contacts");
+    if (const WobboBody* a = bodyA.get())
+        SLIME_ASSERT(bodyApm >= 0 && bodyApm < a->EdgePointMassCount(), "a contact's vertex is not one of its body's");
+    if (const WobboBody* b = bodyB.get()) {
+        const int32_t n = b->EdgePointMassCount();
+        SLIME_ASSERT(bodyBpmA >= 0 && bodyBpmA < n && bodyBpmB >= 0 && bodyBpmB < n,
+                     "a contact's edge is not one of its body's");
+    }
+}
+#endif
 
 }  // namespace slime

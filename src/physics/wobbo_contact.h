@@ -74,6 +74,12 @@ public:
     // Same penetrating vertex of the same collider against the same collider.
     bool Compare(const WobboContact& contact) const;
 
+#ifdef SLIME_CHECKED
+    // A finished contact: finite geometry, a depth of at least 0, and indices naming point masses of
+    // the soft bodies it holds.
+    void validate() const;
+#endif
+
 private:
     Vec2 normal_;
     Vec2 tangent_;

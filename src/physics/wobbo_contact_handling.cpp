@@ -1,21 +1,21 @@
-// Contact handling of a soft body: the world's tracked-collider registry and detection with its
-// settings, and the body's trigger processing that runs the whole per-pair pipeline
-// (wake-up, tracking, detection, landing, touch objects, collision record and events, response).
+// Contact handling of a soft body: the world's tracked-collider registry, its collision pool and
+// detection with its settings, and the body's trigger processing that runs the whole per-pair
+// pipeline (who handles the pair, wake-up, tracking, detection, landing and touch listeners, the
+// collision record and its events, response).
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
-#include "mechanics/ground.h"
-#include "mechanics/touch_object.h"
 #include "physics/supplementary_collider_info.h"
 #include "physics/wobbo_body.h"
 #include "physics/wobbo_collision.h"
 #include "physics/wobbo_collision_detection.h"
+#include "physics/wobbo_surface.h"
 #include "physics/wobbo_world.h"
 #include "platform/physics2d/collider.h"
 #include "platform/physics2d/rigid_body_2d.h"
+#include "platform/physics2d/shape_overlap.h"
 
 namespace slime {
 
@@ -48,28 +48,32 @@ SupplementaryColliderInfo* WobboWorld::getTrackedColliderInfo(const Collider& co
 
 // ---- sleeping together ----
 
-const std::vector<uint8_t>& WobboWorld::sleepReadyIslands() const {
+const std::vector<uint8_t>& WobboWorld::sleepReadyIslands() {
     // Soft bodies in contact fall asleep together, when all of them are still enough. Put to sleep
     // alone under a body resting on it, a body turns into an immovable floor for that one, which the
     // change kicks hard enough to wake it again: a stack of slimes jolted every four seconds, for ever.
     // Islands: the awake soft bodies joined by this step's collisions (union-find over mBodies).
-    thread_local std::vector<uint8_t> ready;
-    thread_local std::vector<size_t> parent;
-    thread_local std::unordered_map<const WobboBody*, size_t> indexOf;
+    std::vector<uint8_t>& ready = islandReady_;
+    std::vector<size_t>& parent = islandParent_;
     const size_t n = mBodies.size();
     ready.assign(n, 1);
     parent.resize(n);
-    indexOf.clear();
     // Bodies on their way out (the sleep pass drops them) take no part.
-    const auto live = [this](size_t i) -> const WobboBody* {
-        const WobboBody* body = mBodies[i].get();
+    const auto live = [this](size_t i) -> WobboBody* {
+        WobboBody* body = mBodies[i].get();
         return body && !body->destroyPending() && !body->gameObject().destroyPending() ? body : nullptr;
     };
+    // Each live body notes its index; a body found through a collision is one of ours when the entry
+    // at its noted index is that body (a body not listed keeps a stale index).
     for (size_t i = 0; i < n; ++i) {
         parent[i] = i;
-        if (const WobboBody* body = live(i)) indexOf.emplace(body, i);
+        if (WobboBody* body = live(i)) body->islandSlot_ = i;
     }
-    const auto root = [](size_t i) {
+    const auto indexOf = [&](const WobboBody* body) {
+        const size_t i = body->islandSlot_;
+        return i < n && live(i) == body ? i : n;
+    };
+    const auto root = [&parent](size_t i) {
         while (parent[i] != i) i = parent[i] = parent[parent[i]];
         return i;
     };
@@ -79,7 +83,7 @@ const std::vector<uint8_t>& WobboWorld::sleepReadyIslands() const {
         for (const std::shared_ptr<WobboCollision>& collision : body->collisions) {
             const WobboBody* other = collision ? collision->GetOtherBody(body) : nullptr;
             if (!other || other == body || !other->IsAwake()) continue;
-            if (auto it = indexOf.find(other); it != indexOf.end()) parent[root(i)] = root(it->second);
+            if (const size_t j = indexOf(other); j < n) parent[root(i)] = root(j);
         }
     }
     // An island is ready when every awake member will have counted enough still steps after this
@@ -93,6 +97,32 @@ const std::vector<uint8_t>& WobboWorld::sleepReadyIslands() const {
     return ready;
 }
 
+// ---- the collision pool ---------------------------------------------------------------------------
+
+std::shared_ptr<WobboCollision> WobboWorld::acquireCollision() {
+    // A pooled record is free when the pool holds the only reference: no body lists it any more and
+    // no one kept it. The search goes on from the last one handed out, where the records freed
+    // longest ago are.
+    const size_t n = collisionPool_.size();
+    for (size_t k = 0; k < n; ++k) {
+        const size_t i = (collisionPoolCursor_ + k) % n;
+        if (collisionPool_[i].use_count() != 1) continue;
+        collisionPoolCursor_ = i + 1;
+        WobboCollision& collision = *collisionPool_[i];
+        collision.contacts.clear();  // keeps the storage
+        collision.ignore = false;
+        return collisionPool_[i];
+    }
+    collisionPoolCursor_ = 0;
+    return collisionPool_.emplace_back(std::make_shared<WobboCollision>());
+}
+
+Bounds WobboWorld::colliderBounds(const Collider& collider) {
+    const WorldShape shape = collider.worldShape(boundsScratch_);
+    // Without a shape the collider's own rules for a box apply (rare: a broken or flat outline).
+    return shape.type != WorldShape::Type::None ? shape.bounds : collider.bounds();
+}
+
 // ---- detection ----------------------------------------------------------------------------------
 
 void WobboWorld::BodyCollide(CircleCollider& circle, const SupplementaryColliderInfo& info,
@@ -101,8 +131,9 @@ void WobboWorld::BodyCollide(CircleCollider& circle, const SupplementaryCollider
 }
 
 void WobboWorld::BodyCollide(const SupplementaryColliderInfo& infoA, const SupplementaryColliderInfo& infoB,
-                             std::vector<WobboContact>& contacts) const {
-    WobboCollisionDetection::BodyCollide(infoA, infoB, contacts, PenetrationThreshold, TangentPenetrationThreshold);
+                             std::vector<WobboContact>& contacts) {
+    WobboCollisionDetection::BodyCollide(infoA, infoB, contacts, detectionScratch_, PenetrationThreshold,
+                                         TangentPenetrationThreshold);
 }
 
 // ---- trigger processing -------------------------------------------------------------------------
@@ -134,15 +165,21 @@ void appendCollision(WobboBody& body, const std::shared_ptr<WobboCollision>& col
 
 }  // namespace
 
-void WobboBody::triggered(Collider& coll) {
-    PolygonCollider* ownCollider = polyCollider.get();
-    if (!ownCollider) return;
-    WobboWorld* world = WobboWorld::World(scene());
-    if (!world) return;
-    WobboBody* other = coll.getComponent<WobboBody>();
-    if (other == this) return;  // never against itself
+bool WobboBody::takeOverCollisionOf(WobboBody& other) {
+    // The body reported first built the collision for both: take it over and do no more. It
+    // normally put the record in our list already; holding it twice would make every reader of the
+    // list (waking, stickiness) see the collision twice.
+    for (const std::shared_ptr<WobboCollision>& collision : other.collisions) {
+        if (collision && collision->GetOtherBody(&other) == this) {
+            if (std::find(collisions.begin(), collisions.end(), collision) == collisions.end())
+                collisions.push_back(collision);
+            return true;
+        }
+    }
+    return false;
+}
 
-    // ---- who handles the pair ----
+bool WobboBody::handlesPair(Collider& coll, WobboBody* other) {
     bool proceed = !IsTrigger();
     if (other) {
         if (other->IsTrigger() || (IsStatic() && other->IsStatic())) proceed = false;
@@ -157,19 +194,7 @@ void WobboBody::triggered(Collider& coll) {
         } else if (!other->IsAwake()) {
             searchOther = false;
         }
-        if (searchOther) {
-            // The body reported first built the collision for both: take it over and do no more.
-            // It normally put the record in our list already; holding it twice would make every
-            // reader of the list (waking, stickiness) see the collision twice.
-            for (const std::shared_ptr<WobboCollision>& collision : other->collisions) {
-                if (collision && collision->GetOtherBody(other) == this) {
-                    if (std::find(collisions.begin(), collisions.end(), collision) == collisions.end())
-                        collisions.push_back(collision);
-                    proceed = false;
-                    break;
-                }
-            }
-        }
+        if (searchOther && takeOverCollisionOf(*other)) proceed = false;
     } else {
         proceed = !IsTrigger() && !coll.isTrigger();
         if (!IsAwake()) {
@@ -179,72 +204,93 @@ void WobboBody::triggered(Collider& coll) {
     }
     // Ground is handled whatever the flags say (a sleeping or trigger body still rests on it), but
     // a "ground" trigger that is not a soft body is only an area, not a surface.
-    if (coll.compareTag(kGroundTag)) {
-        if (coll.isTrigger() && !other) return;
-    } else if (!proceed) {
-        return;
-    }
+    if (coll.compareTag(kGroundTag)) return !(coll.isTrigger() && !other);
+    return proceed;
+}
 
-    // ---- wake-up ----
+void WobboBody::wakeForContact(Collider& coll, WobboBody* other, const WobboWorld& world) {
     if (!IsAwake()) {
         bool wake = false;
         if (other && other->IsAwake())
-            wake = movesEnoughToWake(*other, *world);
+            wake = movesEnoughToWake(*other, world);
         else if (RigidBody2D* rb = coll.attachedRigidbody())
-            wake = movesEnoughToWake(*rb, *world);
+            wake = movesEnoughToWake(*rb, world);
         if (wake) {
             mIsAwake = true;  // directly: its neighbours are not woken
             sleepCount = 0;
         }
     }
-    if (other && !other->IsAwake() && IsAwake() && movesEnoughToWake(*this, *world)) {
+    if (other && !other->IsAwake() && IsAwake() && movesEnoughToWake(*this, world)) {
         other->setIsAwake(true);  // through the setter: wakes what the other was resting on too
         other->sleepCount = 0;
     }
+}
 
-    // ---- tracking and detection ----
+void WobboBody::reportTouch(Collider& coll, Collider& own, const WobboContact& first, WobboWorld& world) {
+    if (coll.compareTag(kGroundTag)) {
+        if (const WobboLandingSurface* surface = findOnObject<WobboLandingSurface>(coll.gameObject())) {
+            const Collider* area = surface->landingArea();
+            if (area && world.colliderBounds(own).intersects(world.colliderBounds(*area))) touchGround.invoke(first);
+        }
+    }
+    if (WobboTouchListener* listener = findOnObject<WobboTouchListener>(coll.gameObject()))
+        listener->softBodyTouched(own);
+}
+
+void WobboBody::recordCollision(const std::shared_ptr<WobboCollision>& collision, Collider& coll, Collider& own) {
+    appendCollision(*this, collision, coll);
+    if (WobboBody* otherBody = collision->GetOtherBody(this)) {
+        appendCollision(*otherBody, collision, own);
+        otherBody->OnWobboCollision(*collision);
+    }
+    OnWobboCollision(*collision);
+}
+
+void WobboBody::respondTo(WobboCollision& collision, WobboWorld& world, SupplementaryColliderInfo& infoA,
+                          SupplementaryColliderInfo& infoB) {
+    int32_t count = 0;
+    for (const WobboContact& contact : collision.contacts)
+        if (!contact.ignore) ++count;
+    const float numContacts = float(std::max(count, 1));
+    for (WobboContact& contact : collision.contacts) {
+        if (contact.ignore) continue;
+        contact.numContacts = numContacts;
+        world.ApplyCollisionImpulse(contact);
+    }
+    world.ApplyAccumulatedCorrections(infoA);
+    world.ApplyAccumulatedCorrections(infoB);
+}
+
+void WobboBody::triggered(Collider& coll) {
+    PolygonCollider* ownCollider = polyCollider.get();
+    if (!ownCollider) return;
+    WobboWorld* world = WobboWorld::World(scene());
+    if (!world) return;
+    WobboBody* other = coll.getComponent<WobboBody>();
+    if (other == this) return;  // never against itself
+    if (!handlesPair(coll, other)) return;
+    wakeForContact(coll, other, *world);
+
     // Shared records: a subscriber below may stop tracking a collider while we still use its record.
     std::shared_ptr<SupplementaryColliderInfo> infoA, infoB;
     if (world->StartTrackingCollider(*ownCollider, infoA, this)) infoA->Update();
     if (world->StartTrackingCollider(coll, infoB, other)) infoB->Update();
 
-    std::vector<WobboContact> contacts;
+    // Detection writes straight into a pooled record; one that finds nothing goes back unused.
+    const std::shared_ptr<WobboCollision> collision = world->acquireCollision();
+    std::vector<WobboContact>& contacts = collision->contacts;
+    // At most one contact per vertex of either outline: room for all of them up front.
+    contacts.reserve(size_t(infoA->VertexCount() + infoB->VertexCount()));
     if (coll.kind() == Collider::Kind::Circle)
         world->BodyCollide(static_cast<CircleCollider&>(coll), *infoA, contacts);
     else
         world->BodyCollide(*infoA, *infoB, contacts);
     if (contacts.empty()) return;
 
-    // ---- landing and touch objects ----
-    if (coll.compareTag(kGroundTag)) {
-        if (ground* marker = coll.getComponent<ground>();
-            marker && marker->groundBox && ownCollider->bounds().intersects(marker->groundBox->bounds()))
-            touchGround.invoke(contacts.front());
-    }
-    if (touchObject* touched = coll.getComponent<touchObject>()) touched->touchEnter(*ownCollider);
-
-    // ---- the collision record and its events ----
-    auto collision = std::make_shared<WobboCollision>(std::move(contacts));
-    appendCollision(*this, collision, coll);
-    if (WobboBody* otherBody = collision->GetOtherBody(this)) {
-        appendCollision(*otherBody, collision, *ownCollider);
-        otherBody->OnWobboCollision(*collision);
-    }
-    OnWobboCollision(*collision);
+    reportTouch(coll, *ownCollider, contacts.front(), *world);
+    recordCollision(collision, coll, *ownCollider);
     if (collision->ignore) return;
-
-    // ---- response ----
-    int32_t count = 0;
-    for (const WobboContact& contact : collision->contacts)
-        if (!contact.ignore) ++count;
-    const float numContacts = float(std::max(count, 1));
-    for (WobboContact& contact : collision->contacts) {
-        if (contact.ignore) continue;
-        contact.numContacts = numContacts;
-        world->ApplyCollisionImpulse(contact);
-    }
-    world->ApplyAccumulatedCorrections(*infoA);
-    world->ApplyAccumulatedCorrections(*infoB);
+    respondTo(*collision, *world, *infoA, *infoB);
 }
 
 }  // namespace slime

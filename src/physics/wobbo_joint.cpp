@@ -4,8 +4,6 @@
 #include <cmath>
 #include <limits>
 
-#include "mechanics/sticky.h"
-#include "physics/wobbo_attachments.h"
 #include "physics/wobbo_body.h"
 #include "physics/wobbo_shape_tools.h"
 #include "physics/wobbo_vector_tools.h"
@@ -15,27 +13,6 @@
 #include "platform/physics2d/rigid_body_2d.h"
 
 namespace slime {
-
-// ---- hooks the body and the world call ----------------------------------------------------------
-
-void solveWobboJoint(WobboJoint& joint, float deltaTime) { joint.Solve(deltaTime); }
-
-std::array<WobboBody*, 2> wobboJointBodies(const WobboJoint& joint) { return {joint.bodyA.get(), joint.bodyB.get()}; }
-
-void wobboJointDestroy(WobboJoint& joint) { joint.Destroy(); }
-
-int32_t invalidWobboJointEnds(const WobboJoint& joint, const WobboBody& body, int32_t pointMassCount) {
-    const auto invalid = [pointMassCount](const std::vector<int32_t>& indices) {
-        return std::any_of(indices.begin(), indices.end(),
-                           [pointMassCount](int32_t i) { return i < 0 || i >= pointMassCount; });
-    };
-    // Only the ends on this body: the other body's indices are measured against its own point
-    // masses, and a joint to a larger body must not be dropped for them.
-    int32_t ends = 0;
-    if (joint.bodyA.get() == &body && invalid(joint.affectedIndicesA)) ++ends;
-    if (joint.bodyB.get() == &body && invalid(joint.affectedIndicesB)) ++ends;
-    return ends;
-}
 
 namespace {
 
@@ -355,7 +332,18 @@ void WobboJoint::detach() {
     // Also a joint between two rigid objects (no soft body to take it off the world's list) must
     // stop being solved once it is destroyed.
     if (WobboWorld* world = WobboWorld::world.get()) world->removeJoint(this);
-    if (stickyy* owner = mstickyy.get()) owner->forgetJoint(this);
+    if (WobboJointOwner* made = owner()) made->forgetJoint(this);
+}
+
+int32_t WobboJoint::invalidEndsOn(const WobboBody& body, int32_t pointMassCount) const {
+    const auto invalid = [pointMassCount](const std::vector<int32_t>& indices) {
+        return std::any_of(indices.begin(), indices.end(),
+                           [pointMassCount](int32_t i) { return i < 0 || i >= pointMassCount; });
+    };
+    int32_t ends = 0;
+    if (bodyA.get() == &body && invalid(affectedIndicesA)) ++ends;
+    if (bodyB.get() == &body && invalid(affectedIndicesB)) ++ends;
+    return ends;
 }
 
 // ---- numSimilar -----------------------------------------------------------------------------------

@@ -27,11 +27,20 @@ class RigidBody2D;
 class SceneObject;
 class Transform;
 class WobboBody;
-class stickyy;
+class WobboJoint;
+
+// Whoever made a joint and keeps it in lists of its own (a stickiness component): told when the
+// joint is destroyed, so those lists never hold a dead joint.
+class WobboJointOwner {
+public:
+    virtual void forgetJoint(WobboJoint* joint) = 0;
+
+protected:
+    ~WobboJointOwner() = default;
+};
 
 class WobboJoint {
 public:
-    Ref<stickyy> mstickyy;  // the tag-keyed stickiness component that made this joint, if any
     Ref<RigidBody2D> rigidbodyA;
     Ref<RigidBody2D> rigidbodyB;
     Ref<WobboBody> bodyA;
@@ -89,9 +98,23 @@ public:
     // One velocity correction over deltaTime seconds (the whole fixed step).
     void Solve(float deltaTime);
 
-    // Leaves both soft bodies, the world and the per-collider list of its stickyy, and is marked
-    // destroyed. Safe to call twice.
+    // Leaves both soft bodies, the world and its owner's lists, and is marked destroyed. Safe to
+    // call twice.
     void Destroy();
+
+    // The component that made this joint (see WobboJointOwner); the joint forgets it by itself when
+    // that component is destroyed. nullptr: none.
+    template <class T>
+    void setOwner(T* owner) {
+        ownerObject_ = owner;
+        owner_ = owner;
+    }
+    WobboJointOwner* owner() const { return ownerObject_ ? owner_ : nullptr; }
+
+    // How many ends of this joint on `body` name a point-mass index outside [0, pointMassCount): 0, 1
+    // or 2. Only the ends on `body` count: the other body's indices are measured against its own
+    // point masses, and a joint to a larger body must not be dropped for them.
+    int32_t invalidEndsOn(const WobboBody& body, int32_t pointMassCount) const;
 
     // The rigid side for the numSimilar count: side B's transform when side B is a rigid body without
     // a soft body, else side A's when A is; nullptr when neither is.
@@ -110,6 +133,8 @@ private:
 
     Ref<SceneObject> mTransformA;  // the object whose transform is side A
     Ref<SceneObject> mTransformB;
+    Ref<Object> ownerObject_;  // the owner's life; owner_ is only used while it lives
+    WobboJointOwner* owner_ = nullptr;
 };
 
 }  // namespace slime

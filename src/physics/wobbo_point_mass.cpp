@@ -2,12 +2,10 @@
 
 #include <cmath>
 
+#include "physics/wobbo_body.h"
 #include "platform/core/transform.h"
 
 namespace slime {
-
-// Weak so that the definition next to WobboBody takes over once it exists.
-[[gnu::weak]] const Transform* bodyTransform(const WobboBody*) { return nullptr; }
 
 WobboPointMass::WobboPointMass(float mass, Vec2 position, WobboBody* owner, bool local) : body(owner) {
     setMass(mass);
@@ -30,12 +28,12 @@ void WobboPointMass::setMass(float value) {
 bool WobboPointMass::isImmovable() const { return std::isinf(mMass); }
 
 Vec2 WobboPointMass::LocalPosition() const {
-    const Transform* t = body ? bodyTransform(body) : nullptr;
+    const Transform* t = body ? body->myTransform : nullptr;
     return t ? t->inverseTransformPoint(Vec3(mPosition)).xy() : mPosition;
 }
 
 void WobboPointMass::setLocalPosition(Vec2 value) {
-    const Transform* t = body ? bodyTransform(body) : nullptr;
+    const Transform* t = body ? body->myTransform : nullptr;
     mPosition = t ? t->transformPoint(Vec3(value)).xy() : value;
 }
 

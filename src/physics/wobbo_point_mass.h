@@ -8,10 +8,6 @@ namespace slime {
 class Transform;
 class WobboBody;
 
-// The transform that defines a body's local frame (nullptr when it has none). Defined with WobboBody;
-// until then a fallback returning nullptr links, and local coordinates equal world coordinates.
-const Transform* bodyTransform(const WobboBody* body);
-
 struct WobboPointMass {
     // A mass at or above this is immovable: it becomes +inf with inverse mass 0.
     static constexpr float kImmovableMass = 10000.f;

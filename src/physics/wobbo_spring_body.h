@@ -125,6 +125,13 @@ protected:
                               ShapeSettingOptions options, SmartShapeSettingOptions smartOptions) override;
 
 private:
+    // The phases of processSmartSetShape (smart_set_shape.cpp), each for one spring set.
+    void carryEdgeSprings(const std::vector<IndexPair>& indexPairs, int32_t newEdges, ShapeSettingOptions options);
+    void carryInternalSprings(const std::vector<IndexPair>& indexPairs, const WobboClosedShape& shape,
+                              ShapeSettingOptions options);
+    void carryCustomSprings(const std::vector<IndexPair>& indexPairs, const WobboClosedShape& shape,
+                            ShapeSettingOptions options, SmartShapeSettingOptions smartOptions);
+
     void applySprings(const std::vector<WobboSpring>& springs);
     void applyShapeMatching(float deltaTime);
     void remapAfterFlip();

@@ -1,13 +1,14 @@
 #include "physics/wobbo_world.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <limits>
 
 #include "physics/supplementary_collider_info.h"
-#include "physics/wobbo_attachments.h"
+#include "physics/wobbo_assert.h"
 #include "physics/wobbo_body.h"
+#include "physics/wobbo_collision.h"
+#include "physics/wobbo_joint.h"
 #include "physics/wobbo_shape_tools.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/describe.h"
@@ -16,6 +17,7 @@
 #include "platform/physics2d/collider.h"
 #include "platform/physics2d/physics_world_2d.h"
 #include "platform/debug/debug_draw.h"
+#include "platform/debug/scoped_timer.h"
 #include "platform/core/time.h"
 
 namespace slime {
@@ -82,7 +84,7 @@ void WobboWorld::removeJoint(WobboJoint* joint) {
     auto it = std::find(mJoints.begin(), mJoints.end(), joint);
     if (it == mJoints.end()) return;  // also ends the mutual calls with the bodies' RemoveJoint
     mJoints.erase(it);
-    for (WobboBody* body : wobboJointBodies(*joint))
+    for (WobboBody* body : {joint->bodyA.get(), joint->bodyB.get()})
         if (body) body->RemoveJoint(joint);
 }
 
@@ -134,6 +136,49 @@ void WobboWorld::debugDrawAllBodies() {
         if (body) body->debugDrawMe();
 }
 
+// ---- checks -------------------------------------------------------------------------------------
+
+#ifdef SLIME_CHECKED
+void WobboWorld::validate() const {
+    const auto finite = [](Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); };
+    for (size_t i = 0; i < mBodies.size(); ++i) {
+        const WobboBody* body = mBodies[i].get();
+        if (!body) continue;  // destroyed: dropped by the next sleep pass
+        for (size_t j = i + 1; j < mBodies.size(); ++j)
+            SLIME_ASSERT(mBodies[j].get() != body, "a body is listed twice");
+        if (!isGone(body)) body->validate();
+    }
+    for (size_t i = 0; i < mJoints.size(); ++i) {
+        SLIME_ASSERT(mJoints[i] != nullptr, "the world lists an empty joint");
+        SLIME_ASSERT(!mJoints[i]->destroyed, "the world lists a destroyed joint");
+        for (size_t j = i + 1; j < mJoints.size(); ++j)
+            SLIME_ASSERT(mJoints[j] != mJoints[i], "a joint is listed twice");
+    }
+    for (const Ref<Collider>& collider : trackedColliders)
+        if (collider)
+            SLIME_ASSERT(TrackedColliderDictionary.count(collider->instanceId()) == 1,
+                         "a tracked collider has no record");
+    for (const auto& [id, record] : TrackedColliderDictionary) {
+        SLIME_ASSERT(record != nullptr, "an empty tracked-collider record");
+        if (record->collider) SLIME_ASSERT(record->collider->instanceId() == id, "a record filed under another collider");
+        const size_t n = size_t(record->VertexCount());
+        SLIME_ASSERT(record->ColliderVertices.empty() || record->ColliderVertices.size() == n + 2,
+                     "a record's polygon lost its wrap-around copies");
+        SLIME_ASSERT(record->PrevColliderVertices.size() == record->ColliderVertices.size() &&
+                         record->EdgeNormals.size() == n && record->PointNormals.size() == n &&
+                         record->InverseSquaredEdgeLengths.size() == n && record->largestMTVs.size() == n &&
+                         record->queuedVelocities.size() == n && record->numEngagments.size() == n,
+                     "a record's arrays do not match its polygon");
+        for (Vec2 v : record->ColliderVertices) SLIME_ASSERT(finite(v), "a record's polygon is not finite");
+        for (int32_t engaged : record->numEngagments)
+            SLIME_ASSERT(engaged == 0, "velocity changes were queued and never applied");
+    }
+    SLIME_ASSERT(collisionPoolCursor_ <= collisionPool_.size(), "the collision pool cursor is past its end");
+    for (const std::shared_ptr<WobboCollision>& collision : collisionPool_)
+        SLIME_ASSERT(collision != nullptr, "an empty collision in the pool");
+}
+#endif
+
 // ---- the step -----------------------------------------------------------------------------------
 
 void WobboWorld::fixedUpdate() {
@@ -149,24 +194,24 @@ void WobboWorld::fixedUpdate() {
 
 void WobboWorld::update(float deltaTime, int32_t iterations) {
     // Each phase is timed into the debug overlay's profile.
-    using Clock = std::chrono::steady_clock;
-    const auto since = [](Clock::time_point start) {
-        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    };
     workingBody = 0;
-    Clock::time_point start = Clock::now();
-    solveJoints(deltaTime);
-    debug::profile("soft bodies: joints", since(start));
-    start = Clock::now();
-    sleepAndExternalForces();
-    debug::profile("soft bodies: sleep and forces", since(start));
-    start = Clock::now();
-    subSteps(deltaTime, iterations);
-    debug::profile("soft bodies: sub-steps", since(start));
-    start = Clock::now();
-    postPass();
-    ageTrackedColliders(Time::fixedDeltaTime());
-    debug::profile("soft bodies: post pass", since(start));
+    {
+        debug::ScopedTimer timer("soft bodies: joints");
+        solveJoints(deltaTime);
+    }
+    {
+        debug::ScopedTimer timer("soft bodies: sleep and forces");
+        sleepAndExternalForces();
+    }
+    {
+        debug::ScopedTimer timer("soft bodies: sub-steps");
+        subSteps(deltaTime, iterations);
+    }
+    {
+        debug::ScopedTimer timer("soft bodies: post pass");
+        postPass();
+        ageTrackedColliders(Time::fixedDeltaTime());
+    }
 }
 
 void WobboWorld::lateUpdate() {
@@ -182,10 +227,10 @@ void WobboWorld::lateUpdate() {
 void WobboWorld::solveJoints(float deltaTime) {
     // Once per step with the whole step time, before any body moves. Over a copy: a joint that
     // breaks unregisters itself (and maybe others), which must not skip the joint after it.
-    const std::vector<WobboJoint*> joints = mJoints;
-    for (WobboJoint* joint : joints)
+    jointsToSolve_ = mJoints;
+    for (WobboJoint* joint : jointsToSolve_)
         if (joint && std::find(mJoints.begin(), mJoints.end(), joint) != mJoints.end())
-            solveWobboJoint(*joint, deltaTime);
+            joint->Solve(deltaTime);
 }
 
 int32_t WobboWorld::nextSleepCount(const WobboBody& body) const {

@@ -18,6 +18,8 @@
 #include <optional>
 #include <vector>
 
+#include "physics/wobbo_collision_detection.h"
+#include "platform/core/bounds.h"
 #include "platform/core/component.h"
 #include "platform/core/resources.h"
 #include "platform/physics2d/physics_material.h"
@@ -31,6 +33,7 @@ class WobboBody;
 class WobboJoint;
 struct WobboPointMass;
 class SupplementaryColliderInfo;
+class WobboCollision;
 class WobboContact;
 
 class WobboWorld final : public Component {
@@ -108,9 +111,16 @@ public:
     // Circle against the record of a soft body's polygon; appends contacts.
     void BodyCollide(CircleCollider& circle, const SupplementaryColliderInfo& info,
                      std::vector<WobboContact>& contacts) const;
-    // Polygon against polygon; appends the final contacts.
+    // Polygon against polygon; appends the final contacts. Works in the world's scratch buffers.
     void BodyCollide(const SupplementaryColliderInfo& infoA, const SupplementaryColliderInfo& infoB,
-                     std::vector<WobboContact>& contacts) const;
+                     std::vector<WobboContact>& contacts);
+
+    // A collision record without contacts and not ignored, from the world's pool: one that no body
+    // lists and no one else holds any more, else a new one. Its contact storage is kept from earlier
+    // use, so a running pile builds its collisions without allocating.
+    std::shared_ptr<WobboCollision> acquireCollision();
+    // collider.bounds(), worked out in a buffer of the world's own.
+    Bounds colliderBounds(const Collider& collider);
 
     // ---- collision response (wobbo_collision_response.cpp) ----
     // One contact: position corrections into the records' accumulators (largest per axis), the
@@ -120,6 +130,13 @@ public:
     // masses by what its accumulators hold (velocities averaged per vertex); any other record moves
     // its collider's transform by slot 0. The accumulators are empty afterwards.
     void ApplyAccumulatedCorrections(SupplementaryColliderInfo& info);
+
+#ifdef SLIME_CHECKED
+    // Every listed body and joint once and alive (bodies validated), the tracked-collider list and
+    // table in step with each other and every record's arrays sized for its polygon and finite, the
+    // collision pool sound.
+    void validate() const;
+#endif
 
     // One simulation step of deltaTime seconds in `iterations` sub-steps.
     void update(float deltaTime, int32_t iterations);
@@ -138,11 +155,20 @@ private:
     int32_t nextSleepCount(const WobboBody& body) const;
     // Per entry of mBodies: whether the awake soft bodies touching it, directly or through others,
     // all reach sleepCntRequired in this step's still test (wobbo_contact_handling.cpp).
-    const std::vector<uint8_t>& sleepReadyIslands() const;
+    const std::vector<uint8_t>& sleepReadyIslands();
     void subSteps(float deltaTime, int32_t iterations);
     void postPass();
     void ageTrackedColliders(float deltaTime);
     Sequence CleanUpColliderTracker();
+
+    // ---- kept between steps, so that a running step allocates nothing ----
+    std::vector<std::shared_ptr<WobboCollision>> collisionPool_;  // every record handed out
+    size_t collisionPoolCursor_ = 0;                              // where the next search begins
+    WobboCollisionDetection::Scratch detectionScratch_;
+    std::vector<WobboJoint*> jointsToSolve_;  // this step's joints, while solving may unregister some
+    std::vector<Vec2> boundsScratch_;         // colliderBounds
+    std::vector<uint8_t> islandReady_;        // sleepReadyIslands
+    std::vector<size_t> islandParent_;
 };
 
 }  // namespace slime

@@ -26,7 +26,7 @@ SLIME_REGISTER_COMPONENT(jump);
 void jump::describe(Describer& d) {
     d.field("minLength", minLength);
     d.field("l", l);
-    d.field("playerState", playerState);
+    d.field("playerState", playerState, {"onGround", "onAir", "stop", "inFlyBall"});
     d.field("cd", cd);
     d.field("cdTime", cdTime);
     d.field("jumpVmin", jumpVmin);

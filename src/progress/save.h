@@ -1,5 +1,6 @@
 #pragma once
 // The save record: everything the game remembers between runs, and its MS-NRBF form.
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -84,6 +85,9 @@ SaveReadResult saveFromGraph(const nrbf::ClassGraph& graph);
 
 // Whole-file forms.
 std::vector<std::uint8_t> writeSaveBytes(const save& record);
+// The longest save file the game reads (and so writes). A record is 264 bytes plus 3 per level;
+// anything far larger is not ours and is not read into memory.
+inline constexpr std::size_t kMaxSaveFileBytes = std::size_t{1} << 20;
 SaveReadResult readSaveBytes(std::span<const std::uint8_t> bytes);
 
 }  // namespace slime

@@ -2,9 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <limits>
-#include <system_error>
 #include <vector>
 
 #include "platform/core/component_registry.h"
@@ -21,10 +19,6 @@ Ref<saveManager> saveManager::instance;
 
 namespace {
 
-// A save file holds 264 bytes plus 3 per level; anything far larger is not ours and is
-// not read into memory.
-constexpr std::uintmax_t kMaxSaveFileBytes = 1u << 20;
-
 // Counters saturate instead of wrapping: a coin total never turns negative by overflow.
 std::int32_t saturatingAdd(std::int32_t a, std::int64_t b) {
     const std::int64_t sum = static_cast<std::int64_t>(a) + b;
@@ -32,30 +26,18 @@ std::int32_t saturatingAdd(std::int32_t a, std::int64_t b) {
                                                               std::numeric_limits<std::int32_t>::max()));
 }
 
-// Reads the whole file; false with a reason when it cannot be read or is implausibly large.
-bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& reason) {
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec) {
-        reason = "cannot get its size: " + ec.message();
-        return false;
-    }
-    if (size > kMaxSaveFileBytes) {
-        reason = "it is " + std::to_string(size) + " bytes long, far more than a save record";
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        reason = "cannot open it";
-        return false;
-    }
-    bytes.resize(static_cast<std::size_t>(size));
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (static_cast<std::size_t>(in.gcount()) != bytes.size() || in.peek() != std::char_traits<char>::eof()) {
-        reason = "it changed size while being read";
-        return false;
-    }
-    return true;
+// The number of a kept copy's name: 1 for "<save>.corrupt", N for "<save>.corrupt-N" (N >= 2),
+// 0 for any other name.
+int corruptCopyNumber(const std::string& saveName, const std::string& name) {
+    const std::string base = saveName + ".corrupt";
+    if (name == base) return 1;
+    if (name.size() <= base.size() + 1 || name.compare(0, base.size() + 1, base + "-") != 0) return 0;
+    const std::string digits = name.substr(base.size() + 1);
+    if (digits.size() > 9 || digits[0] == '0') return 0;
+    for (char c : digits)
+        if (c < '0' || c > '9') return 0;
+    const int number = std::stoi(digits);
+    return number >= 2 ? number : 0;
 }
 
 }  // namespace
@@ -84,22 +66,35 @@ void saveManager::describe(Describer& d) {
 }
 
 void saveManager::loadsave() {
+    fitLevelAccount();
+    savingBlocked_ = false;
+    refusalLogged_ = false;
+    removeUnfinishedWrites();
+
     const std::string path = savePath();
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-        creatNewSave();
-        return;
+    FileSystem::ReadResult read = fs_->readFile(path, kMaxSaveFileBytes);
+    switch (read.status) {
+        case FileSystem::ReadStatus::Missing:
+            creatNewSave();
+            return;
+        case FileSystem::ReadStatus::Failed:
+            // Not a broken save, only one we cannot get at now: keep it untouched for a later run.
+            log::warning("save file '" + path + "' cannot be opened or read (" + read.error.message() +
+                         "); it is left as it is, this run plays on a new record and saves nothing");
+            savingBlocked_ = true;
+            nowsave = newRecord();
+            return;
+        case FileSystem::ReadStatus::TooLarge:
+            keepUnreadableFile("it is more than " + std::to_string(kMaxSaveFileBytes) +
+                               " bytes long, far more than a save record");
+            creatNewSave();
+            return;
+        case FileSystem::ReadStatus::Read: break;
     }
 
-    std::vector<std::uint8_t> bytes;
-    std::string reason;
-    SaveReadResult stored;
-    if (readWholeFile(path, bytes, reason)) {
-        stored = readSaveBytes(bytes);
-        reason = stored.error;
-    }
-    if (!reason.empty()) {
-        keepUnreadableFile(reason);
+    SaveReadResult stored = readSaveBytes(read.bytes);
+    if (!stored.ok()) {
+        keepUnreadableFile(stored.error);
         creatNewSave();
         return;
     }
@@ -111,26 +106,57 @@ void saveManager::loadsave() {
         return;
     }
 
-    // Another format version: start from a new record and carry over progress and coins. Sound
-    // switches, the ad count and the ad-free flag go back to their defaults.
+    // Another format version: a new record that carries over progress and coins. Sound
+    // switches, the ad count and the ad-free flag go back to their defaults. It is built whole
+    // before the one write, so the file on disk holds the progress at every moment.
     log::info("update save version");
-    creatNewSave();
+    log::info("creat new save");
+    save upgraded = newRecord();
     const BoolGrid& old = stored.record.lvUnlock;
-    const std::int32_t rows = std::min(old.rows(), nowsave.lvUnlock.rows());
+    const std::int32_t rows = std::min(old.rows(), upgraded.lvUnlock.rows());
     for (std::int32_t level = 0; level < rows; ++level)
         for (std::int32_t point = 0; point < 3; ++point)
-            if (old.contains(level, point)) nowsave.lvUnlock.set(level, point, old(level, point));
-    nowsave.nowLevel = stored.record.nowLevel;
-    nowsave.nowRevivePoint = stored.record.nowRevivePoint;
-    nowsave.coin = stored.record.coin;
+            if (old.contains(level, point)) upgraded.lvUnlock.set(level, point, old(level, point));
+    upgraded.nowLevel = stored.record.nowLevel;
+    upgraded.nowRevivePoint = stored.record.nowRevivePoint;
+    upgraded.coin = stored.record.coin;
+    nowsave = std::move(upgraded);
     saving();
+}
+
+void saveManager::fitLevelAccount() {
+    if (levelAccount <= kMaxLevels) return;
+    log::error("save: levelAccount " + std::to_string(levelAccount) + " is more than the " +
+               std::to_string(kMaxLevels) + " levels a save file can hold; using " + std::to_string(kMaxLevels));
+    levelAccount = kMaxLevels;
+}
+
+void saveManager::removeUnfinishedWrites() {
+    const StaleTemporaries stale = removeStaleTemporaries(*fs_, savePath());
+    if (stale.removed > 0)
+        log::info("save: removed " + std::to_string(stale.removed) + " unfinished save write(s)");
+    if (!stale.error.empty()) log::warning("save: unfinished save writes not cleared: " + stale.error);
+}
+
+std::string saveManager::corruptSavePath(int number) const {
+    return savePath() + ".corrupt" + (number <= 1 ? std::string() : "-" + std::to_string(number));
 }
 
 void saveManager::keepUnreadableFile(const std::string& reason) {
     const std::string path = savePath();
-    const std::string kept = corruptSavePath();
-    std::error_code ec;
-    std::filesystem::rename(path, kept, ec);  // replaces an older kept file
+    const std::filesystem::path where = std::filesystem::path(path).parent_path();
+    const std::string saveName = std::filesystem::path(path).filename().string();
+    std::vector<std::string> names;
+    std::error_code ec = fs_->list(where, names);
+    std::vector<int> numbers;
+    if (!ec) {
+        for (const std::string& name : names)
+            if (const int n = corruptCopyNumber(saveName, name)) numbers.push_back(n);
+        std::sort(numbers.begin(), numbers.end());
+    }
+    // A new copy never takes the name of an earlier one.
+    const std::string kept = corruptSavePath(numbers.empty() ? 1 : numbers.back() + 1);
+    if (!ec) ec = fs_->rename(path, kept);
     if (ec) {
         log::warning("save file '" + path + "' cannot be read (" + reason + ") and cannot be kept aside (" +
                      ec.message() + "); starting a new save");
@@ -138,6 +164,13 @@ void saveManager::keepUnreadableFile(const std::string& reason) {
     }
     log::warning("save file '" + path + "' cannot be read (" + reason + "); kept as '" + kept +
                  "', starting a new save");
+    // The new copy and the latest earlier ones stay.
+    const std::size_t earlierToKeep = kKeptCorruptFiles - 1;
+    for (std::size_t i = 0; i + earlierToKeep < numbers.size(); ++i) {
+        const std::string oldest = corruptSavePath(numbers[i]);
+        if (std::error_code removeError = fs_->remove(oldest))
+            log::warning("save: old kept file '" + oldest + "' cannot be deleted: " + removeError.message());
+    }
 }
 
 // A record of this version whose unlock grid does not cover the game's levels (a build with more
@@ -157,9 +190,21 @@ void saveManager::fitUnlockGrid() {
 }
 
 bool saveManager::saving() {
-    std::error_code ec;
-    if (!dataDirectory_.empty()) std::filesystem::create_directories(dataDirectory_, ec);
-    const AtomicWriteResult result = writeFileAtomically(savePath(), writeSaveBytes(nowsave));
+    if (savingBlocked_) {
+        if (!refusalLogged_)
+            log::error("save file '" + savePath() +
+                       "' could not be read at start; nothing is saved this run, so it stays as it is");
+        refusalLogged_ = true;
+        return false;
+    }
+    const std::vector<std::uint8_t> bytes = writeSaveBytes(nowsave);
+    if (bytes.size() > kMaxSaveFileBytes) {
+        log::error("save file not written, the previous one is kept: the record takes " + std::to_string(bytes.size()) +
+                   " bytes, more than the " + std::to_string(kMaxSaveFileBytes) + " the game reads back");
+        return false;
+    }
+    if (!dataDirectory_.empty()) fs_->createDirectories(dataDirectory_);
+    const AtomicWriteResult result = writeFileAtomically(*fs_, savePath(), bytes);
     if (!result.ok()) {
         log::error("save file not written, the previous one is kept: " + result.error);
         return false;
@@ -167,21 +212,25 @@ bool saveManager::saving() {
     return true;
 }
 
-void saveManager::creatNewSave() {
-    log::info("creat new save");
+save saveManager::newRecord() const {
     save fresh;
     fresh.version = saveVersion;
     fresh.lvUnlock = BoolGrid(levelAccount, 3);
     fresh.lvUnlock.set(0, 0, true);  // the first level's start is always open
-    nowsave = std::move(fresh);
+    return fresh;
+}
+
+void saveManager::creatNewSave() {
+    log::info("creat new save");
+    fitLevelAccount();
+    nowsave = newRecord();
     saving();
 }
 
 void saveManager::deleSaving() {
     log::info("dele save");
-    std::error_code ec;
-    std::filesystem::remove(savePath(), ec);
-    if (ec) log::warning("save file '" + savePath() + "' cannot be deleted: " + ec.message());
+    if (std::error_code ec = fs_->remove(savePath()))
+        log::warning("save file '" + savePath() + "' cannot be deleted: " + ec.message());
 }
 
 void saveManager::addCoin(std::int32_t add) {

@@ -8,6 +8,7 @@
 #include "platform/core/component.h"
 #include "platform/core/event_list.h"
 #include "platform/core/math.h"
+#include "platform/storage/file_system.h"
 #include "progress/save.h"
 
 namespace slime {
@@ -24,7 +25,7 @@ public:
 
     save nowsave;               // the record in use
     intEvent coinChange;        // raised with the new coin total after every change of `coin`
-    std::int32_t levelAccount = 12;    // levels in the game: rows of a new `lvUnlock`
+    std::int32_t levelAccount = 12;    // levels in the game: rows of a new `lvUnlock`, at most kMaxLevels
     std::int32_t adTimesForFree = 5;   // watched ads after which checkpoints unlock without the panel
     float saveVersion = 1.0f;          // format version this build writes and expects
 
@@ -35,15 +36,25 @@ public:
 
     // Loads the save file, creating, upgrading or replacing it as needed:
     //  - no file: a new record is created and written;
-    //  - a file that is not a readable `save` record: it is kept aside as "gamesave.save.corrupt"
-    //    (replacing an older one), a warning is logged, and a new record is created;
+    //  - a file that cannot be opened or read (no permission, too many open files, a device
+    //    error): the file is left where it is, the game plays on a new record in memory and
+    //    nothing is written over the file for the rest of the run (saving() refuses);
+    //  - a file that was read but is not a `save` record (or is far too long to be one): it is
+    //    kept aside under its own name, "gamesave.save.corrupt", then ".corrupt-2", ".corrupt-3"
+    //    and so on (the oldest beyond the last kKeptCorruptFiles is deleted), a warning is
+    //    logged, and a new record is created;
     //  - same `version` (exact float equality): the stored record is used as it is ("load save"),
     //    except that an `lvUnlock` with fewer than `levelAccount` rows or other than 3 columns is
     //    widened to cover every level (the flags it holds are kept);
     //  - another version ("update save version"): a new record that keeps the stored unlock flags
-    //    of the levels both have, `nowLevel`, `nowRevivePoint` and `coin`, and is written.
+    //    of the levels both have, `nowLevel`, `nowRevivePoint` and `coin`, is written in one go,
+    //    so a kill at any moment leaves either the old file or the upgraded one.
+    // Temporary files left by writes that a kill cut off are removed first. A `levelAccount`
+    // above kMaxLevels is refused (logged) and kMaxLevels used.
     void loadsave();
     // Writes `nowsave` to the save file; the old file stays whole if this fails (logged, false).
+    // Refuses (false) after a load that could not read the file, and a record longer than the
+    // game would read back.
     bool saving();
     // A new record with the defaults, made `nowsave` and written.
     void creatNewSave();
@@ -70,14 +81,31 @@ public:
     const std::string& dataDirectory() const { return dataDirectory_; }
     // The data directory followed directly by "/gamesave.save".
     std::string savePath() const { return dataDirectory_ + "/gamesave.save"; }
-    // Where an unreadable save file is kept: the save path followed by ".corrupt".
-    std::string corruptSavePath() const { return savePath() + ".corrupt"; }
+    // Where the `number`th unreadable save file is kept: the save path followed by ".corrupt",
+    // then ".corrupt-2", ".corrupt-3"...
+    std::string corruptSavePath(int number = 1) const;
+    // Whether saving() is refused because this run could not read the save file.
+    bool savingBlocked() const { return savingBlocked_; }
+
+    // The file operations used; the system's unless set (tests stop or fail them).
+    void setFileSystem(FileSystem& fs) { fs_ = &fs; }
+
+    // A level count far beyond any game; more would make save files the game refuses to read.
+    static constexpr std::int32_t kMaxLevels = 10000;
+    // Unreadable save files kept aside at most; the oldest goes first.
+    static constexpr int kKeptCorruptFiles = 3;
 
 private:
+    save newRecord() const;
+    void fitLevelAccount();
+    void removeUnfinishedWrites();
     void keepUnreadableFile(const std::string& reason);
     void fitUnlockGrid();
 
     std::string dataDirectory_;
+    FileSystem* fs_ = &realFileSystem();
+    bool savingBlocked_ = false;
+    bool refusalLogged_ = false;
 };
 
 }  // namespace slime

@@ -23,6 +23,7 @@
 #include "platform/render/screen.h"
 #include "platform/render/sprite.h"
 #include "platform/render/texture.h"
+#include "scene_parts.h"
 
 using namespace slime;
 namespace fs = std::filesystem;
@@ -64,10 +65,18 @@ std::string loadScene(const std::string& file) {
 std::string loadTemplate(const std::string& file) {
     Time::reset();
     std::string error;
-    auto t = Template::loadResource(withoutSuffix(file.substr(std::string("resources/").size()), ".json"), error);
+    const std::string name = withoutSuffix(file.substr(std::string("resources/").size()), ".json");
+    auto t = Template::loadResource(name, error);
     if (!t) return error;
     Scene scene(file);
-    if (!scene.instantiate(*t, nullptr, &error)) return error;
+    if (!scene.instantiate(*t, nullptr, &error)) {
+        if (!slime::test::needsItsScene(error)) return error;
+        if (slime::test::placedByAScene(name)) {  // built and checked in the scene that places it
+            log::clearHistory();
+            return "";
+        }
+        return error + " (a prefab for a scene, but no scene places it)";
+    }
     scene.frame(0.02f);
     return "";
 }

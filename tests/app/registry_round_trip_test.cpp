@@ -15,6 +15,7 @@
 #include "platform/core/template.h"
 #include "platform/core/time.h"
 
+#include "scene_parts.h"
 using namespace slime;
 namespace fs = std::filesystem;
 
@@ -114,9 +115,38 @@ TEST(ComponentRegistry, TheDataFoldersTemplatesRoundTripThroughTheirDumps) {
         log::clearHistory();
         std::string text;
         EXPECT_TRUE(Resources::readTextFile(entry.path().string(), text)) << path;
-        expectSameDumpAgain(path, buildAndDump(text, path));
+        Built built = buildAndDump(text, path);
+        // Prefabs for a scene round-trip with the scene that places them, below.
+        if (slime::test::needsItsScene(built.error) && slime::test::placedByAScene(path)) continue;
+        expectSameDumpAgain(path, built);
         ++templates;
     }
     EXPECT_GT(templates, 0) << "no templates under " << resources;
+    Resources::setDataRoot(previousData);
+}
+
+// Every scene, prefabs placed with their overrides, loads back from its own dump as the same scene.
+TEST(ComponentRegistry, TheDataFoldersScenesRoundTripThroughTheirDumps) {
+    log::setEcho(false);
+    const std::string previousData = Resources::dataRoot();
+    Resources::setDataRoot(std::string(SLIME_SOURCE_DIR) + "/data");
+    const fs::path scenes = fs::path(SLIME_SOURCE_DIR) / "data" / "scenes";
+    for (auto& entry : fs::directory_iterator(scenes)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+        const std::string name = entry.path().stem().string();
+        log::clearHistory();
+        Time::reset();
+        std::string error;
+        Scene first(name);
+        ASSERT_TRUE(loadSceneFile(first, name, error)) << name << ": " << error;
+        const std::string dump = dumpScene(first);
+        Scene second("dump of " + name);
+        ASSERT_TRUE(loadSceneText(second, dump, "dump of " + name, error)) << name << ": " << error;
+        EXPECT_EQ(dump, dumpScene(second)) << name << ": the scene changes when loaded back from its dump";
+        for (auto& line : log::history())
+            if (line.level != log::Level::Info)
+                ADD_FAILURE() << name << ": " << (line.level == log::Level::Warning ? "warning: " : "error: ")
+                              << line.text;
+    }
     Resources::setDataRoot(previousData);
 }

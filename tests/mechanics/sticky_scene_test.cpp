@@ -19,7 +19,7 @@ class StickySceneTest : public SoftBodyTest {
 public:
     WobboSpringBody& slimeAt(Vec2 at) {
         std::string error;
-        WobboSpringBody* body = addSlime(*scene, at, error);
+        WobboSpringBody* body = spawnSlime(*scene, at, error, "slime");  // tagged "Player", as in a level
         EXPECT_NE(body, nullptr) << error;
         return *body;
     }

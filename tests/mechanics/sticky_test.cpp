@@ -213,7 +213,7 @@ TEST_F(StickyTest, TaggedVariantGroupsItsJointsByCollider) {
     collide({pointContact(tagged, 1, {1, 0})});
     EXPECT_EQ(log::count("creat"), 2);
     ASSERT_EQ(sticky.jointsCount(), 2);
-    EXPECT_EQ(sticky.joints[0]->mstickyy.get(), &sticky);
+    EXPECT_EQ(sticky.joints[0]->owner(), static_cast<WobboJointOwner*>(&sticky));
     const std::vector<WobboJoint*>* grouped = sticky.jointsOf(tagged);
     ASSERT_NE(grouped, nullptr);
     EXPECT_EQ(grouped->size(), 2u);

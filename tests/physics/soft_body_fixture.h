@@ -39,8 +39,21 @@ public:
         return addSoftBody<T>(*scene, name, outline, internal, position, configure);
     }
 
-    // Runs frames of one fixed step each (bodies register in the first one).
-    void steps(int count) { scene->runFrames(count, kStep); }
+    // Runs frames of one fixed step each (bodies register in the first one); checked builds validate
+    // the world after every one, so a broken invariant fails at the step that broke it.
+    void steps(int count) {
+        for (int i = 0; i < count; ++i) {
+            scene->frame(kStep);
+            validate();
+        }
+    }
+
+    // The scene's world, if it has one (never makes one); nothing in unchecked builds.
+    void validate() {
+#ifdef SLIME_CHECKED
+        if (WobboWorld* w = WobboWorld::world.get(); w && &w->scene() == scene.get()) w->validate();
+#endif
+    }
 
     WobboWorld& world() { return *WobboWorld::World(*scene); }
 

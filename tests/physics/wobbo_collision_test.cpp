@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
 #include <vector>
 
 #include "physics/collider_scene.h"
@@ -169,26 +168,64 @@ TEST(CollisionEvent, ChangesDuringARaiseApplyFromTheNextRaise) {
     EXPECT_EQ(calls, (std::vector<int>{2, 9}));
 }
 
-// The compare-and-exchange loop loses no subscription when threads race on the list.
-TEST(CollisionEvent, ConcurrentSubscribersAreAllKeptAndAllRemoved) {
+// Handlers changing the list mid-raise, outer and nested: each raise calls the list as it was
+// when it began, and removals take effect (and free the entries) after the outermost raise.
+TEST(CollisionEvent, RemovalsDuringNestedRaisesAreDeferred) {
     CollisionEvent event;
-    constexpr int kThreads = 8, kEach = 100;
-    std::vector<std::vector<CollisionEvent::SubscriptionId>> ids(kThreads);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([&, t] {
-            for (int i = 0; i < kEach; ++i) ids[size_t(t)].push_back(event.subscribe([](WobboCollision&) {}));
-        });
-    for (auto& th : threads) th.join();
-    EXPECT_EQ(event.subscriberCount(), size_t(kThreads * kEach));
+    std::vector<int> calls;
+    WobboCollision collision;
+    CollisionEvent::SubscriptionId second = 0, third = 0;
+    bool nested = false;
+    event.subscribe([&](WobboCollision& c) {
+        calls.push_back(1);
+        if (nested) return;
+        nested = true;
+        event.unsubscribe(third);  // removed before the nested raise: it skips it
+        event.raise(c);
+        event.unsubscribe(second);  // removed during the outer raise only: still called there
+    });
+    second = event.subscribe([&](WobboCollision&) { calls.push_back(2); });
+    third = event.subscribe([&](WobboCollision&) { calls.push_back(3); });
+    event.raise(collision);
+    EXPECT_EQ(calls, (std::vector<int>{1, 1, 2, 2, 3}));
+    EXPECT_EQ(event.subscriberCount(), 1u);
 
-    threads.clear();
-    for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([&, t] {
-            for (auto id : ids[size_t(t)]) event.unsubscribe(id);
-        });
-    for (auto& th : threads) th.join();
-    EXPECT_FALSE(event.hasSubscribers());
+    calls.clear();
+    event.raise(collision);
+    EXPECT_EQ(calls, (std::vector<int>{1}));
+
+    // Clearing from inside a handler: the running raise finishes its list, nothing is left after it.
+    event.subscribe([&](WobboCollision&) {
+        calls.push_back(4);
+        event.clear();
+        EXPECT_FALSE(event.hasSubscribers());
+    });
+    event.subscribe([&](WobboCollision&) { calls.push_back(5); });
+    calls.clear();
+    event.raise(collision);
+    EXPECT_EQ(calls, (std::vector<int>{1, 4, 5}));
+    calls.clear();
+    event.raise(collision);
+    EXPECT_TRUE(calls.empty());
+#ifdef SLIME_CHECKED
+    event.validate();
+#endif
+}
+
+// A handler that subscribes many others while it runs keeps running safely as the list grows.
+TEST(CollisionEvent, HandlerSurvivesTheListGrowingUnderIt) {
+    CollisionEvent event;
+    int added = 0;
+    std::vector<int> seen;
+    event.subscribe([&, token = std::vector<int>(64, 7)](WobboCollision&) {
+        for (int i = 0; i < 100; ++i) event.subscribe([&](WobboCollision&) { ++added; });
+        seen = token;  // reads its own captures after the list reallocated
+    });
+    WobboCollision collision;
+    event.raise(collision);
+    EXPECT_EQ(seen, std::vector<int>(64, 7));
+    EXPECT_EQ(added, 0);
+    EXPECT_EQ(event.subscriberCount(), 101u);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // A data folder of its own with small generated level templates (head "t"), beside the game's
-// slime, materials and textures, and a play scene built in code: save manager, camera, the level
+// slime, prefabs, materials and textures, and a play scene built in code: save manager, camera, the level
 // manager and the stand-in screens. Touches are delivered to the level objects' trigger callbacks
 // with the slime's own collider, as the physics step does.
 #include <gtest/gtest.h>
@@ -113,9 +113,12 @@ public:
         fs::remove_all(root_);
         fs::create_directories(root_ / "data/resources/level/t/coin");
         fs::create_directories(root_ / "saves");
+        // Everything of the game's data but its levels.
         const fs::path source = fs::path(SLIME_SOURCE_DIR) / "data";
-        for (const char* shared : {"resources/slime.json", "resources/materials", "resources/particles", "textures", "sounds"})
-            fs::create_symlink(source / shared, root_ / "data" / shared);
+        for (const char* shared : {"textures", "sounds"}) fs::create_symlink(source / shared, root_ / "data" / shared);
+        for (const auto& entry : fs::directory_iterator(source / "resources"))
+            if (entry.path().filename() != "level")
+                fs::create_symlink(entry.path(), root_ / "data/resources" / entry.path().filename());
         Resources::setDataRoot((root_ / "data").string());
         setPersistentDataPath((root_ / "saves").string());
         levelManagerStartBefore_ = levelMananger::directStart;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -13,11 +14,14 @@
 #include "platform/core/services.h"
 #include "platform/core/template.h"
 #include "progress/save_manager.h"
+#include "../platform/storage/stopping_file_system.h"
 
 namespace slime {
 namespace {
 
 namespace fs = std::filesystem;
+using storage_test::Killed;
+using storage_test::StoppingFileSystem;
 
 std::vector<std::uint8_t> readFile(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -27,6 +31,24 @@ std::vector<std::uint8_t> readFile(const fs::path& p) {
 void writeFile(const fs::path& p, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// A record of an older format with progress away from every default.
+save olderRecordWithProgress() {
+    save old;
+    old.version = 0.5f;
+    old.nowLevel = 3;
+    old.nowRevivePoint = 2;
+    old.coin = 17;
+    old.lvUnlock = BoolGrid(12, 3);
+    old.lvUnlock.set(0, 0, true);
+    old.lvUnlock.set(3, 0, true);
+    old.lvUnlock.set(3, 2, true);
+    old.bgmVol = false;
+    old.audioVol = false;
+    old.adTimes = 4;
+    old.noAd = true;
+    return old;
 }
 
 class SaveManager : public ::testing::Test {
@@ -44,13 +66,25 @@ protected:
     }
 
     // A manager as the game's scene configures it, loading from the test's own directory.
-    std::unique_ptr<saveManager> start(std::int32_t levels = 12, float version = 1.0f) {
+    std::unique_ptr<saveManager> start(std::int32_t levels = 12, float version = 1.0f, FileSystem* files = nullptr) {
         auto m = std::make_unique<saveManager>();
         m->levelAccount = levels;
         m->saveVersion = version;
         m->setDataDirectory(dir.string());
+        if (files) m->setFileSystem(*files);
         m->loadsave();
         return m;
+    }
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    int errorLines() const {
+        int n = 0;
+        for (const log::Line& line : log::history()) n += line.level == log::Level::Error;
+        return n;
     }
     fs::path savePath() const { return dir / "gamesave.save"; }
     save stored() const {
@@ -107,19 +141,7 @@ TEST_F(SaveManager, SameVersionIsUsedUnchanged) {
 }
 
 TEST_F(SaveManager, OtherVersionKeepsProgressAndCoinsOnly) {
-    save old;
-    old.version = 0.5f;
-    old.nowLevel = 3;
-    old.nowRevivePoint = 2;
-    old.coin = 17;
-    old.lvUnlock = BoolGrid(12, 3);
-    old.lvUnlock.set(0, 0, true);
-    old.lvUnlock.set(3, 0, true);
-    old.lvUnlock.set(3, 2, true);
-    old.bgmVol = false;
-    old.audioVol = false;
-    old.adTimes = 4;
-    old.noAd = true;
+    const save old = olderRecordWithProgress();
     writeFile(savePath(), writeSaveBytes(old));
 
     auto m = start(12, 1.0f);
@@ -359,6 +381,164 @@ TEST_F(SaveManager, SceneComponentLoadsFromThePersistentDataDirectory) {
     EXPECT_TRUE(log::contains("creat new save"));
     EXPECT_EQ(m->nowsave.lvUnlock.rows(), 4);
     EXPECT_EQ(stored().version, 1.5f);
+}
+
+// The upgrade is killed at every step it takes (a write cut off half way, a step not taken);
+// the next start still finds the player's progress, in the old or the new format, and clears
+// what the killed write left behind.
+TEST_F(SaveManager, AnUpgradeKilledAtAnyStepKeepsTheProgress) {
+    const save old = olderRecordWithProgress();
+    StoppingFileSystem probe;
+    writeFile(savePath(), writeSaveBytes(old));
+    start(12, 1.0f, &probe);
+    ASSERT_GE(probe.steps.size(), 5u);  // at least temp create, write, flush, close, rename
+
+    for (int stop = 0; stop < static_cast<int>(probe.steps.size()); ++stop) {
+        for (const std::string& name : entries()) fs::remove(dir / name);
+        writeFile(savePath(), writeSaveBytes(old));
+        StoppingFileSystem killing;
+        killing.stopAt = stop;
+        std::string killedAt = "not killed";
+        try {
+            start(12, 1.0f, &killing);
+        } catch (const Killed& k) {
+            killedAt = k.step;
+        }
+        const std::string label = "killed at step " + std::to_string(stop) + " (" + killedAt + ")";
+
+        const save onDisk = stored();
+        EXPECT_TRUE(onDisk.version == 0.5f || onDisk.version == 1.0f) << label;
+        EXPECT_EQ(onDisk.coin, 17) << label;
+
+        log::clearHistory();
+        auto next = start(12, 1.0f);
+        EXPECT_EQ(next->nowsave.coin, 17) << label;
+        EXPECT_EQ(next->nowsave.nowLevel, 3) << label;
+        EXPECT_EQ(next->nowsave.nowRevivePoint, 2) << label;
+        EXPECT_EQ(next->nowsave.lvUnlock, old.lvUnlock) << label;
+        EXPECT_EQ(stored(), next->nowsave) << label;
+        EXPECT_EQ(entries(), std::vector<std::string>{"gamesave.save"}) << label;
+    }
+}
+
+// A file that cannot be opened or read is no corrupt save: it stays where it is, untouched, for
+// the whole run, while the game plays on a new record in memory.
+TEST_F(SaveManager, ASaveThatCannotBeReadIsLeftAloneForTheRun) {
+    {
+        auto m = start();
+        m->addCoin(9);
+        m->changelevelSave(2, 1);
+    }
+    const std::vector<std::uint8_t> before = readFile(savePath());
+
+    for (std::errc reason : {std::errc::permission_denied, std::errc::too_many_files_open, std::errc::io_error}) {
+        const std::string label = std::make_error_code(reason).message();
+        log::clearHistory();
+        StoppingFileSystem failing;
+        failing.readError = std::make_error_code(reason);
+        auto m = start(12, 1.0f, &failing);
+
+        EXPECT_TRUE(m->savingBlocked()) << label;
+        EXPECT_EQ(m->nowsave.coin, 0) << label;
+        EXPECT_TRUE(m->getRevivePoint(0, 0)) << label;
+        EXPECT_FALSE(m->getRevivePoint(2, 1)) << label;
+        bool warned = false;
+        for (const log::Line& line : log::history())
+            warned |= line.level == log::Level::Warning && line.text.find("left as it is") != std::string::npos &&
+                      line.text.find(label) != std::string::npos;
+        EXPECT_TRUE(warned) << label;
+        EXPECT_FALSE(log::contains("creat new save")) << label;
+
+        m->addCoin(5);
+        m->buyNoAd();
+        m->creatNewSave();
+        EXPECT_FALSE(m->saving()) << label;
+        EXPECT_EQ(errorLines(), 1) << label;  // the refusal is told once
+        EXPECT_EQ(readFile(savePath()), before) << label;
+        EXPECT_EQ(entries(), std::vector<std::string>{"gamesave.save"}) << label;
+    }
+
+    auto later = start();  // a later run that can read it finds everything
+    EXPECT_EQ(later->nowsave.coin, 9);
+    EXPECT_TRUE(later->getRevivePoint(2, 1));
+    EXPECT_FALSE(later->savingBlocked());
+}
+
+// Each unreadable file is kept under its own name; only the latest few stay.
+TEST_F(SaveManager, EachUnreadableFileIsKeptUnderItsOwnName) {
+    ASSERT_EQ(saveManager::kKeptCorruptFiles, 3);
+    for (int i = 1; i <= 5; ++i) {
+        writeFile(savePath(), std::vector<std::uint8_t>(static_cast<std::size_t>(i), 'x'));
+        log::clearHistory();
+        auto m = start();
+        const std::string name = i == 1 ? "gamesave.save.corrupt" : "gamesave.save.corrupt-" + std::to_string(i);
+        bool told = false;
+        for (const log::Line& line : log::history())
+            told |= line.text.find("kept as '" + (dir / name).string() + "'") != std::string::npos;
+        EXPECT_TRUE(told) << i;
+        EXPECT_EQ(stored(), m->nowsave) << i;
+    }
+    EXPECT_EQ(entries(), (std::vector<std::string>{"gamesave.save", "gamesave.save.corrupt-3",
+                                                   "gamesave.save.corrupt-4", "gamesave.save.corrupt-5"}));
+    for (int i = 3; i <= 5; ++i)
+        EXPECT_EQ(readFile(dir / ("gamesave.save.corrupt-" + std::to_string(i))).size(), static_cast<std::size_t>(i));
+
+    // A file far longer than any save record is kept aside too, not read into memory.
+    writeFile(savePath(), std::vector<std::uint8_t>(kMaxSaveFileBytes + 1, 0));
+    auto m = start();
+    EXPECT_EQ(fs::file_size(dir / "gamesave.save.corrupt-6"), kMaxSaveFileBytes + 1);
+    EXPECT_FALSE(fs::exists(dir / "gamesave.save.corrupt-3"));
+    EXPECT_EQ(stored(), m->nowsave);
+}
+
+// Only the writer's own temporary files for this save are cleared at start.
+TEST_F(SaveManager, StartClearsOnlyThisSavesUnfinishedWrites) {
+    const std::vector<std::string> others = {".gamesave.save.tmp-ab12", ".gamesave.save.tmp-abc12_",
+                                             ".gamesave.save.tmp-abc123.bak", "gamesave.save.tmp-abc123",
+                                             ".options.save.tmp-abc123", ".gamesave.save.corrupt"};
+    for (const std::string& name : others) writeFile(dir / name, {1});
+    writeFile(dir / ".gamesave.save.tmp-abc123", {1, 2});
+    writeFile(dir / ".gamesave.save.tmp-Z9z0Q1", {});
+
+    start();
+    std::vector<std::string> expected = others;
+    expected.push_back("gamesave.save");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(entries(), expected);
+    EXPECT_TRUE(log::contains("save: removed 2 unfinished save write(s)"));
+}
+
+TEST_F(SaveManager, LevelCountIsBounded) {
+    for (std::int32_t levels : {10001, 400000000, std::numeric_limits<std::int32_t>::max()}) {
+        for (const std::string& name : entries()) fs::remove(dir / name);
+        log::clearHistory();
+        auto m = start(levels);
+        EXPECT_EQ(m->levelAccount, saveManager::kMaxLevels) << levels;
+        EXPECT_EQ(m->nowsave.lvUnlock.rows(), saveManager::kMaxLevels) << levels;
+        bool named = false;
+        for (const log::Line& line : log::history())
+            named |= line.level == log::Level::Error && line.text.find("levelAccount " + std::to_string(levels)) != std::string::npos;
+        EXPECT_TRUE(named) << levels;
+        EXPECT_EQ(stored(), m->nowsave) << levels;
+    }
+    log::clearHistory();
+    for (const std::string& name : entries()) fs::remove(dir / name);
+    auto m = start(saveManager::kMaxLevels);
+    EXPECT_EQ(m->nowsave.lvUnlock.rows(), saveManager::kMaxLevels);
+    EXPECT_EQ(errorLines(), 0);
+}
+
+// A record the game would refuse to read back is never written: the old file stays.
+TEST_F(SaveManager, ARecordTooLongToReadBackIsNotWritten) {
+    auto m = start();
+    m->addCoin(4);
+    const std::vector<std::uint8_t> before = readFile(savePath());
+    m->nowsave.lvUnlock = BoolGrid(static_cast<std::int32_t>(kMaxSaveFileBytes / 3), 3);
+    log::clearHistory();
+    EXPECT_FALSE(m->saving());
+    EXPECT_EQ(errorLines(), 1);
+    EXPECT_EQ(readFile(savePath()), before);
+    EXPECT_EQ(entries(), std::vector<std::string>{"gamesave.save"});
 }
 
 }  // namespace

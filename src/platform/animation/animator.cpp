@@ -197,103 +197,122 @@ void Animator::build() {
         for (size_t s = 0; s < layer.states.size(); ++s) {
             AnimationState& state = layer.states[s];
             for (AnimationTrack& track : state.tracks) {
-                const std::string where = who + ": state '" + state.name + "' track '" + track.property + "'";
                 Binding b;
-                SceneObject* target = track.path.empty() ? &gameObject() : gameObject().findChild(track.path);
-                if (!target) {
-                    log::warning(where + ": no object '" + track.path + "' below the animator");
-                    continue;
-                }
-                b.object = target;
-                int wanted = 0;  // numbers per key; 0 accepts 1..4
-                if (track.property == "position") {
-                    b.kind = kPosition;
-                    for (auto& c : target->components())
-                        if (c->typeName() == "RectTransform" && hasField(*c, "anchoredPosition", false)) {
-                            b.kind = kAnchoredPosition;
-                            b.component = c.get();
-                            b.field = "anchoredPosition";
-                        }
-                } else if (track.property == "rotation") {
-                    b.kind = kRotation;
-                    wanted = 1;
-                } else if (track.property == "scale") {
-                    b.kind = kScale;
-                } else if (track.property == "active") {
-                    b.kind = kActive;
-                    wanted = 1;
-                } else if (track.property == "color") {
-                    b.kind = kField;
-                    b.field = "color";
-                    wanted = 4;
-                    for (auto& c : target->components())
-                        if (hasField(*c, "color", true)) {
-                            b.component = c.get();
-                            break;
-                        }
-                    if (!b.component) {
-                        log::warning(where + ": object '" + target->path() + "' has no component with a colour");
-                        continue;
-                    }
-                } else if (size_t dot = track.property.find('.'); dot != std::string::npos) {
-                    b.kind = kField;
-                    std::string type = track.property.substr(0, dot);
-                    b.field = track.property.substr(dot + 1);
-                    for (auto& c : target->components())
-                        if (c->typeName() == type && hasField(*c, b.field, false)) {
-                            b.component = c.get();
-                            break;
-                        }
-                    if (!b.component) {
-                        log::warning(where + ": object '" + target->path() + "' has no " + type + " with a field '" +
-                                     b.field + "'");
-                        continue;
-                    }
-                } else {
-                    log::warning(where + ": unknown property (use position, rotation, scale, active, color or "
-                                         "Type.field)");
-                    continue;
-                }
-                b.hold = b.kind == kActive || track.interpolation == "constant";
-                // Keys, sorted by time, as flat arrays.
-                std::vector<const AnimationKey*> keys;
-                for (auto& k : track.keys) keys.push_back(&k);
-                std::stable_sort(keys.begin(), keys.end(), [](auto* a, auto* b2) { return a->time < b2->time; });
-                bool ok = !keys.empty();
-                for (auto* k : keys) {
-                    int n = k->value.empty() ? 4 : int(k->value.size());
-                    if (b.stride == 0) b.stride = n;
-                    if (n != b.stride || n > 4 || (wanted && n != wanted && !(wanted == 4 && n == 3))) {
-                        log::warning(where + ": key at " + std::to_string(k->time) + " has " + std::to_string(n) +
-                                     " numbers; every key needs the same count (" +
-                                     (wanted ? std::to_string(wanted) : std::string("1 to 4")) + ")");
-                        ok = false;
-                        break;
-                    }
-                    b.times.push_back(k->time);
-                    if (k->value.empty())
-                        b.values.insert(b.values.end(), {k->color.r, k->color.g, k->color.b, k->color.a});
-                    else
-                        b.values.insert(b.values.end(), k->value.begin(), k->value.end());
-                }
-                if (!ok) {
-                    if (keys.empty()) log::warning(where + ": no keys");
-                    continue;
-                }
-                bindings_[l][s].push_back(std::move(b));
+                if (bindTrack(track, who + ": state '" + state.name + "' track '" + track.property + "'", b))
+                    bindings_[l][s].push_back(std::move(b));
             }
         }
-        for (auto& t : layer.transitions) {
-            if (t.conditions.empty() && !t.hasExitTime)
-                log::warning(who + ": transition to '" + t.to + "' has neither conditions nor an exit time; ignored");
-            if (findState(int(l), t.to) < 0)
-                log::warning(who + ": transition to unknown state '" + t.to + "'");
-        }
-        int first = layer.defaultState.empty() ? (layer.states.empty() ? -1 : 0) : findState(int(l), layer.defaultState);
-        if (first < 0 && !layer.defaultState.empty())
-            log::warning(who + ": default state '" + layer.defaultState + "' does not exist");
-        if (first >= 0) enter(int(l), first, 0);
+        checkTransitions(int(l), who);
+        enterDefaultState(int(l), who);
     }
+}
+
+bool Animator::bindTrack(const AnimationTrack& track, const std::string& where, Binding& b) {
+    SceneObject* target = track.path.empty() ? &gameObject() : gameObject().findChild(track.path);
+    if (!target) {
+        log::warning(where + ": no object '" + track.path + "' below the animator");
+        return false;
+    }
+    b.object = target;
+    int wanted = 0;  // numbers per key; 0 accepts 1..4
+    if (!bindProperty(track.property, *target, where, b, wanted)) return false;
+    b.hold = b.kind == kActive || track.interpolation == "constant";
+    return readKeys(track, wanted, where, b);
+}
+
+// What the track's property names on the target: the binding's kind, and the component written.
+bool Animator::bindProperty(const std::string& property, SceneObject& target, const std::string& where, Binding& b,
+                            int& wanted) {
+    if (property == "position") {
+        b.kind = kPosition;
+        for (auto& c : target.components())
+            if (c->typeName() == "RectTransform" && hasField(*c, "anchoredPosition", false)) {
+                b.kind = kAnchoredPosition;
+                b.component = c.get();
+                b.field = "anchoredPosition";
+            }
+    } else if (property == "rotation") {
+        b.kind = kRotation;
+        wanted = 1;
+    } else if (property == "scale") {
+        b.kind = kScale;
+    } else if (property == "active") {
+        b.kind = kActive;
+        wanted = 1;
+    } else if (property == "color") {
+        b.kind = kField;
+        b.field = "color";
+        wanted = 4;
+        for (auto& c : target.components())
+            if (hasField(*c, "color", true)) {
+                b.component = c.get();
+                break;
+            }
+        if (!b.component) {
+            log::warning(where + ": object '" + target.path() + "' has no component with a colour");
+            return false;
+        }
+    } else if (size_t dot = property.find('.'); dot != std::string::npos) {
+        b.kind = kField;
+        std::string type = property.substr(0, dot);
+        b.field = property.substr(dot + 1);
+        for (auto& c : target.components())
+            if (c->typeName() == type && hasField(*c, b.field, false)) {
+                b.component = c.get();
+                break;
+            }
+        if (!b.component) {
+            log::warning(where + ": object '" + target.path() + "' has no " + type + " with a field '" + b.field + "'");
+            return false;
+        }
+    } else {
+        log::warning(where + ": unknown property (use position, rotation, scale, active, color or Type.field)");
+        return false;
+    }
+    return true;
+}
+
+// The track's keys, sorted by time, as flat arrays; every key needs the same count of numbers.
+bool Animator::readKeys(const AnimationTrack& track, int wanted, const std::string& where, Binding& b) {
+    std::vector<const AnimationKey*> keys;
+    for (auto& k : track.keys) keys.push_back(&k);
+    std::stable_sort(keys.begin(), keys.end(), [](auto* a, auto* b2) { return a->time < b2->time; });
+    if (keys.empty()) {
+        log::warning(where + ": no keys");
+        return false;
+    }
+    for (auto* k : keys) {
+        int n = k->value.empty() ? 4 : int(k->value.size());
+        if (b.stride == 0) b.stride = n;
+        if (n != b.stride || n > 4 || (wanted && n != wanted && !(wanted == 4 && n == 3))) {
+            log::warning(where + ": key at " + std::to_string(k->time) + " has " + std::to_string(n) +
+                         " numbers; every key needs the same count (" +
+                         (wanted ? std::to_string(wanted) : std::string("1 to 4")) + ")");
+            return false;
+        }
+        b.times.push_back(k->time);
+        if (k->value.empty())
+            b.values.insert(b.values.end(), {k->color.r, k->color.g, k->color.b, k->color.a});
+        else
+            b.values.insert(b.values.end(), k->value.begin(), k->value.end());
+    }
+    return true;
+}
+
+void Animator::checkTransitions(int l, const std::string& who) {
+    for (auto& t : layers[size_t(l)].transitions) {
+        if (t.conditions.empty() && !t.hasExitTime)
+            log::warning(who + ": transition to '" + t.to + "' has neither conditions nor an exit time; ignored");
+        if (findState(l, t.to) < 0) log::warning(who + ": transition to unknown state '" + t.to + "'");
+    }
+}
+
+void Animator::enterDefaultState(int l, const std::string& who) {
+    const AnimatorLayer& layer = layers[size_t(l)];
+    int first = layer.defaultState.empty() ? (layer.states.empty() ? -1 : 0) : findState(l, layer.defaultState);
+    if (first < 0 && !layer.defaultState.empty())
+        log::warning(who + ": default state '" + layer.defaultState + "' does not exist");
+    if (first >= 0) enter(l, first, 0);
 }
 
 void Animator::enter(int layer, int state, float normalizedTime) {

@@ -149,7 +149,14 @@ private:
         double eventTime = 0;  // events after this time (and up to `time`) are still due
         unsigned generation = 0;  // grows on every state change (events may change state)
     };
+    // Compiles every layer's tracks, checks its transitions and enters its default state.
     void build();
+    bool bindTrack(const AnimationTrack& track, const std::string& where, Binding& b);
+    bool bindProperty(const std::string& property, SceneObject& target, const std::string& where, Binding& b,
+                      int& wanted);
+    static bool readKeys(const AnimationTrack& track, int wanted, const std::string& where, Binding& b);
+    void checkTransitions(int layer, const std::string& who);
+    void enterDefaultState(int layer, const std::string& who);
     void enter(int layer, int state, float normalizedTime);
     void applyPose(int layer);
     void fireEvents(int layer, double from, double to);

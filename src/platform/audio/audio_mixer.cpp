@@ -5,10 +5,11 @@
 
 namespace slime {
 
+AudioMixer::AudioMixer() { voices_.reserve(kMaxVoices); }
+
 AudioMixer::Voice* AudioMixer::find(VoiceId id) {
-    if (!id.valid() || id.slot >= voices_.size()) return nullptr;
-    Voice& v = voices_[id.slot];
-    return v.generation == id.generation && v.playing ? &v : nullptr;
+    Voice* v = voices_.get(id);
+    return v && v->playing ? v : nullptr;
 }
 
 const AudioMixer::Voice* AudioMixer::find(VoiceId id) const { return const_cast<AudioMixer*>(this)->find(id); }
@@ -16,18 +17,20 @@ const AudioMixer::Voice* AudioMixer::find(VoiceId id) const { return const_cast<
 VoiceId AudioMixer::start(std::shared_ptr<const AudioClip> clip, const VoiceSettings& settings) {
     if (!clip || clip->frameCount() == 0) return {};
     std::lock_guard lock(mutex_);
-    for (uint32_t i = 0; i < voices_.size(); ++i) {
-        Voice& v = voices_[i];
-        if (v.playing) continue;
-        v.clip = std::move(clip);  // the old clip is released here, on the game thread
-        v.cursor = 0;
-        v.settings = settings;
-        v.settings.pitch = std::max(0.f, settings.pitch);
-        ++v.generation;
-        v.playing = true;
-        return {i, v.generation};
-    }
-    return {};
+    freeEnded();
+    if (voices_.size() >= size_t(kMaxVoices)) return {};
+    Voice v;
+    v.clip = std::move(clip);
+    v.settings = settings;
+    v.settings.pitch = std::max(0.f, settings.pitch);
+    v.playing = true;
+    return voices_.insert(std::move(v));
+}
+
+void AudioMixer::freeEnded() {
+    // Old clips are released here, on the game thread.
+    for (auto it = voices_.begin(); it != voices_.end(); ++it)
+        if (!it->playing) voices_.erase(it.handle());
 }
 
 void AudioMixer::stop(VoiceId id) {

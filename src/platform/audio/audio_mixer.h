@@ -9,21 +9,18 @@
 // The sound device thread calls mix(); without a device, advance() moves the cursors exactly as
 // mix() would, without producing samples. Every call locks, so the game thread and the device thread
 // may use one mixer. mix() never allocates or frees: voices that end keep their clip until the game
-// thread reuses the slot.
-#include <array>
+// thread starts the next voice, which frees every ended one.
 #include <cstdint>
 #include <memory>
 #include <mutex>
 
 #include "platform/audio/audio_clip.h"
+#include "platform/core/slot_map.h"
 
 namespace slime {
 
-struct VoiceId {
-    uint32_t slot = UINT32_MAX;
-    uint32_t generation = 0;
-    bool valid() const { return slot != UINT32_MAX; }
-};
+// Goes stale when the voice ends and is freed; an empty id never plays.
+using VoiceId = SlotHandle;
 
 struct VoiceSettings {
     float volume = 1;  // linear gain, 0..1
@@ -35,6 +32,8 @@ struct VoiceSettings {
 class AudioMixer {
 public:
     static constexpr int kMaxVoices = 64;
+
+    AudioMixer();
 
     // An empty id when the clip is empty or every voice is busy.
     VoiceId start(std::shared_ptr<const AudioClip> clip, const VoiceSettings& settings);
@@ -57,16 +56,16 @@ private:
         std::shared_ptr<const AudioClip> clip;
         double cursor = 0;  // clip frames
         VoiceSettings settings;
-        uint32_t generation = 0;
-        bool playing = false;
+        bool playing = false;  // false: ended (perhaps on the device thread), not yet freed
     };
     Voice* find(VoiceId id);
     const Voice* find(VoiceId id) const;
     // Moves one voice by `frames` output frames; ends it at the end of a non-looping clip.
     static void skip(Voice& v, double frames);
+    void freeEnded();
 
     mutable std::mutex mutex_;
-    std::array<Voice, kMaxVoices> voices_{};
+    SlotMap<Voice> voices_;  // room for kMaxVoices from the start
     double pendingFrames_ = 0;
 };
 

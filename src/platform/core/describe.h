@@ -8,10 +8,20 @@
 //   }
 //
 // The same description loads templates, dumps state (tests, deep copies) and lets event lists call
-// methods by name. Describers are visitors; the JSON side lives in one .cpp.
+// methods by name. Describers are visitors; the JSON side lives in template_*.cpp.
+//
+// An enum field lists the names of its values, in value order from 0, so data can say "tiled":
+//   d.field("drawMode", drawMode, {"simple", "sliced", "tiled"});
+// A field may carry the values data can sensibly hold; loading anything else is an error:
+//   d.field("mass", mass, FieldCheck::atLeast(0));
+//   d.field("points", points, FieldCheck::atLeastCount(3, "points"));
+// Numbers in data are always finite (no overflow to infinity).
 #include <algorithm>
+#include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -50,6 +60,32 @@ struct MethodSlot {
     // Which argument kind the method takes; monostate for none.
     CallArg argumentKind;
     std::function<void(Component&, const CallArg&)> invoke;
+};
+
+// The names of an enum's values, index = value.
+using EnumNames = std::span<const char* const>;
+
+// What a loaded number, vector (each coordinate) or list may hold.
+struct FieldCheck {
+    double min = 0;
+    bool hasMin = false;
+    bool strict = false;   // above min, not equal to it
+    size_t minCount = 0;   // lists: at least this many entries
+    const char* entries = "entries";  // what the entries are, for messages
+    bool hasSpecial = false;  // one value below min that means something ("-1: from the shapes")
+    double special = 0;
+    const char* specialMeaning = "";
+
+    static FieldCheck atLeast(double v) { return {v, true, false, 0}; }
+    static FieldCheck atLeastOr(double v, double special, const char* meaning) {
+        FieldCheck c{v, true, false, 0};
+        c.hasSpecial = true;
+        c.special = special;
+        c.specialMeaning = meaning;
+        return c;
+    }
+    static FieldCheck positive() { return {0, true, true, 0}; }
+    static FieldCheck atLeastCount(size_t n, const char* entries = "entries") { return {0, false, false, n, entries}; }
 };
 
 // Type-erased handle on a Ref<T> field.
@@ -91,13 +127,27 @@ public:
     virtual void endElement() = 0;
     virtual void endList() = 0;
     virtual void methodSlot(const MethodSlot&) {}
+    // An enum as its number; describers that read or write data use the names.
+    virtual void enumField(const char* name, int& v, EnumNames) { field(name, v); }
 
     template <class E>
         requires std::is_enum_v<E>
-    void field(const char* name, E& e) {
+    void field(const char* name, E& e, std::initializer_list<const char*> names) {
         int v = static_cast<int>(e);
-        field(name, v);
+        enumField(name, v, EnumNames(names.begin(), names.size()));
         e = static_cast<E>(v);
+    }
+    // An enum field needs the names of its values (above).
+    template <class E>
+        requires std::is_enum_v<E>
+    void field(const char* name, E& e) = delete;
+
+    // A field with the values it may hold; see the top of this file.
+    template <class T>
+    void field(const char* name, T& v, const FieldCheck& check) {
+        check_ = &check;
+        field(name, v);
+        check_ = nullptr;
     }
 
     template <class T>
@@ -153,6 +203,13 @@ public:
 
     template <class T>
     static RefSlot makeSlot(Ref<T>& r);
+
+protected:
+    // The check of the field being visited, if it has one.
+    const FieldCheck* currentCheck() const { return check_; }
+
+private:
+    const FieldCheck* check_ = nullptr;
 };
 
 // A describer that reads and writes nothing: lists and refs keep their sizes, nested records are

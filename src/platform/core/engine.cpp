@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <thread>
 
@@ -21,6 +22,7 @@ void setFrontEndFactory(FrontEndFactory factory) { frontEndFactory = factory; }
 
 struct Engine::TraceFile {
     FILE* file = nullptr;
+    bool warnedNotFinite = false;  // told once per run that a value went out as null
     ~TraceFile() {
         if (file) std::fclose(file);
     }
@@ -45,10 +47,27 @@ bool Engine::loadScene(const std::string& name, std::string& error) {
     return true;
 }
 
-static void appendVec(std::string& s, float x, float y, float z) {
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "[%.9g,%.9g,%.9g]", double(x), double(y), double(z));
+// JSON has no NaN or infinity: such a value goes out as null. Returns false when it did.
+static bool appendNumber(std::string& s, float v) {
+    if (!std::isfinite(v)) {
+        s += "null";
+        return false;
+    }
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.9g", double(v));
     s += buf;
+    return true;
+}
+
+static bool appendVec(std::string& s, float x, float y, float z) {
+    s += '[';
+    bool finite = appendNumber(s, x);
+    s += ',';
+    finite &= appendNumber(s, y);
+    s += ',';
+    finite &= appendNumber(s, z);
+    s += ']';
+    return finite;
 }
 
 static void appendEscaped(std::string& s, const std::string& text) {
@@ -75,6 +94,7 @@ void Engine::writeTrace() {
         if (SceneObject* o = scene_->find(name))
             if (std::find(objects.begin(), objects.end(), o) == objects.end()) objects.push_back(o);
     std::string line = "{\"step\":" + std::to_string(Time::fixedStepCount()) + ",\"objects\":[";
+    bool finite = true;
     for (size_t i = 0; i < objects.size(); ++i) {
         const Transform& t = objects[i]->transform();
         Vec3 p = t.position(), s = t.lossyScale();
@@ -82,15 +102,19 @@ void Engine::writeTrace() {
         line += "{\"name\":";
         appendEscaped(line, objects[i]->name());
         line += ",\"position\":";
-        appendVec(line, p.x, p.y, p.z);
-        char buf[48];
-        std::snprintf(buf, sizeof buf, ",\"rotation\":%.9g", double(t.rotation()));
-        line += buf;
+        finite &= appendVec(line, p.x, p.y, p.z);
+        line += ",\"rotation\":";
+        finite &= appendNumber(line, t.rotation());
         line += ",\"scale\":";
-        appendVec(line, s.x, s.y, s.z);
+        finite &= appendVec(line, s.x, s.y, s.z);
         line += '}';
     }
     line += "]}\n";
+    if (!finite && !trace_->warnedNotFinite) {
+        trace_->warnedNotFinite = true;
+        log::warning("trace: a traced value is not a finite number at step " + std::to_string(Time::fixedStepCount()) +
+                     "; written as null (told once per run)");
+    }
     std::fputs(line.c_str(), trace_->file);
 }
 

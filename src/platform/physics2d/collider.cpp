@@ -112,7 +112,7 @@ void Collider::onDisable() {
 void Collider::onDestroy() {}  // the world drops the collider in componentDestroyed()
 
 void Collider::shapeChanged() {
-    if (physicsSlot_ < 0) return;
+    if (!physicsHandle_.valid()) return;
     if (auto* world = scene().findSystem<PhysicsWorld2D>()) world->colliderChanged(*this);
 }
 
@@ -123,7 +123,7 @@ void PolygonCollider::setPoints(const std::vector<Vec2>& pts) {
 
 void PolygonCollider::describe(Describer& d) {
     Collider::describe(d);
-    d.field("points", points_);
+    d.field("points", points_, FieldCheck::atLeastCount(3, "points"));
 }
 
 void BoxCollider::setSize(Vec2 s) {
@@ -133,7 +133,7 @@ void BoxCollider::setSize(Vec2 s) {
 
 void BoxCollider::describe(Describer& d) {
     Collider::describe(d);
-    d.field("size", size_);
+    d.field("size", size_, FieldCheck::positive());
 }
 
 void CircleCollider::setRadius(float r) {
@@ -150,7 +150,7 @@ Vec2 CircleCollider::worldCenter() const { return Vec2(transform().transformPoin
 
 void CircleCollider::describe(Describer& d) {
     Collider::describe(d);
-    d.field("radius", radius_);
+    d.field("radius", radius_, FieldCheck::positive());
 }
 
 }  // namespace slime

@@ -9,6 +9,7 @@
 #include "platform/core/component.h"
 #include "platform/core/resources.h"
 #include "platform/core/bounds.h"
+#include "platform/core/slot_map.h"
 #include "platform/physics2d/physics_material.h"
 #include "platform/physics2d/shape_overlap.h"
 
@@ -74,7 +75,7 @@ protected:
 
 private:
     friend class PhysicsWorld2D;
-    int physicsSlot_ = -1;  // index in the physics world's collider table; -1 when not registered
+    SlotHandle physicsHandle_;  // in the physics world's collider table; empty when not registered
 };
 
 class PolygonCollider final : public Collider {

@@ -79,68 +79,66 @@ float signedArea(const std::vector<Vec2>& pts) {
     return 0.5f * a;
 }
 
-ConvexDecomposition decomposeConvex(const std::vector<Vec2>& outline, int maxVertices, float minFeature) {
-    ConvexDecomposition out;
-    maxVertices = std::max(maxVertices, 3);
-    std::vector<Vec2> v = cleanOutline(outline, minFeature);
-    if (v.size() < 3) {
-        out.complete = outline.empty();
-        return out;
-    }
-    if (signedArea(v) < 0) std::reverse(v.begin(), v.end());
-    const int n = int(v.size());
+namespace {
 
-    std::vector<int> all(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) all[size_t(i)] = i;
-    if (n <= maxVertices && convexCCW(v, all)) {
-        if (thickness(v, all) >= minFeature) out.pieces.push_back(v);
-        else out.complete = false;
-        return out;
-    }
+// A piece is a list of indices into the cleaned, counter-clockwise outline.
+using Piece = std::vector<int>;
 
-    // Ear clipping over the remaining ring.
-    std::vector<std::vector<int>> polys;
-    std::vector<int> ring = all;
-    while (ring.size() > 3) {
-        size_t m = ring.size();
-        size_t ear = m;
-        for (size_t i = 0; i < m && ear == m; ++i) {
-            int ia = ring[(i + m - 1) % m], ib = ring[i], ic = ring[(i + 1) % m];
-            Vec2 a = v[size_t(ia)], b = v[size_t(ib)], c = v[size_t(ic)];
-            if (cross3(a, b, c) <= 0) continue;  // reflex or flat: not an ear
-            bool empty = true;
-            for (size_t k = 0; k < m && empty; ++k) {
-                int ip = ring[k];
-                if (ip == ia || ip == ib || ip == ic) continue;
-                Vec2 p = v[size_t(ip)];
-                if (p == a || p == b || p == c) continue;
-                if (pointInTriangle(p, a, b, c)) empty = false;
-            }
-            if (empty) ear = i;
+// Keeps a convex piece unless it is flat or thinner than minFeature (then the split is incomplete).
+void keepPiece(const std::vector<Vec2>& v, Piece piece, float minFeature, std::vector<Piece>& pieces, bool& complete) {
+    if (cross3(v[size_t(piece[0])], v[size_t(piece[1])], v[size_t(piece[2])]) <= 0) return;
+    if (thickness(v, piece) >= minFeature)
+        pieces.push_back(std::move(piece));
+    else
+        complete = false;
+}
+
+// The first corner of the ring whose triangle is convex and holds no other ring point; m if none.
+size_t findEar(const std::vector<Vec2>& v, const std::vector<int>& ring) {
+    const size_t m = ring.size();
+    for (size_t i = 0; i < m; ++i) {
+        int ia = ring[(i + m - 1) % m], ib = ring[i], ic = ring[(i + 1) % m];
+        Vec2 a = v[size_t(ia)], b = v[size_t(ib)], c = v[size_t(ic)];
+        if (cross3(a, b, c) <= 0) continue;  // reflex or flat: not an ear
+        bool empty = true;
+        for (size_t k = 0; k < m && empty; ++k) {
+            int ip = ring[k];
+            if (ip == ia || ip == ib || ip == ic) continue;
+            Vec2 p = v[size_t(ip)];
+            if (p == a || p == b || p == c) continue;
+            if (pointInTriangle(p, a, b, c)) empty = false;
         }
+        if (empty) return i;
+    }
+    return m;
+}
+
+// Ear clipping over the whole outline: triangles, except the last piece left of the ring.
+std::vector<Piece> clipEars(const std::vector<Vec2>& v, Piece ring, float minFeature, bool& complete) {
+    std::vector<Piece> polys;
+    while (ring.size() > 3) {
+        const size_t m = ring.size();
+        size_t ear = findEar(v, ring);
         if (ear == m) {
             // No clean ear: the outline crosses itself. Clip the most convex corner and go on.
-            out.complete = false;
+            complete = false;
             float best = -INFINITY;
             for (size_t i = 0; i < m; ++i) {
                 float c = cross3(v[size_t(ring[(i + m - 1) % m])], v[size_t(ring[i])], v[size_t(ring[(i + 1) % m])]);
                 if (c > best) best = c, ear = i;
             }
         }
-        std::vector<int> tri{ring[(ear + m - 1) % m], ring[ear], ring[(ear + 1) % m]};
-        if (cross3(v[size_t(tri[0])], v[size_t(tri[1])], v[size_t(tri[2])]) > 0) {
-            if (thickness(v, tri) >= minFeature) polys.push_back(tri);
-            else out.complete = false;
-        }
+        keepPiece(v, {ring[(ear + m - 1) % m], ring[ear], ring[(ear + 1) % m]}, minFeature, polys, complete);
         ring.erase(ring.begin() + long(ear));
     }
-    if (cross3(v[size_t(ring[0])], v[size_t(ring[1])], v[size_t(ring[2])]) > 0) {
-        if (thickness(v, ring) >= minFeature) polys.push_back(ring);
-        else out.complete = false;
-    }
+    keepPiece(v, std::move(ring), minFeature, polys, complete);
+    return polys;
+}
 
-    // Merge neighbours across shared diagonals while the union stays convex and small enough.
-    std::vector<bool> alive(polys.size(), true);
+// Merges neighbours across shared diagonals while the union stays convex and small enough;
+// merged-away pieces are marked dead in `alive`.
+void mergePieces(const std::vector<Vec2>& v, std::vector<Piece>& polys, std::vector<bool>& alive, int maxVertices) {
+    alive.assign(polys.size(), true);
     std::map<uint64_t, int> owner;  // directed edge -> piece
     for (size_t p = 0; p < polys.size(); ++p)
         for (size_t k = 0; k < polys[p].size(); ++k)
@@ -151,16 +149,16 @@ ConvexDecomposition decomposeConvex(const std::vector<Vec2>& outline, int maxVer
         for (size_t p = 0; p < polys.size(); ++p) {
             if (!alive[p]) continue;
             for (size_t k = 0; k < polys[p].size(); ++k) {
-                const std::vector<int>& P = polys[p];
+                const Piece& P = polys[p];
                 int a = P[k], b = P[(k + 1) % P.size()];
                 auto it = owner.find(edgeKey(b, a));
                 if (it == owner.end()) continue;
                 size_t q = size_t(it->second);
                 if (q == p || !alive[q]) continue;
-                const std::vector<int>& Q = polys[q];
+                const Piece& Q = polys[q];
                 if (P.size() + Q.size() - 2 > size_t(maxVertices)) continue;
                 // Union: P from b round to a, then Q's vertices after a up to (not including) b.
-                std::vector<int> U;
+                Piece U;
                 for (size_t s = 0; s < P.size(); ++s) U.push_back(P[(k + 1 + s) % P.size()]);
                 size_t qa = size_t(std::find(Q.begin(), Q.end(), a) - Q.begin());
                 for (size_t s = 1; s + 1 < Q.size(); ++s) U.push_back(Q[(qa + s) % Q.size()]);
@@ -176,24 +174,51 @@ ConvexDecomposition decomposeConvex(const std::vector<Vec2>& outline, int maxVer
             }
         }
     }
+}
 
-    for (size_t p = 0; p < polys.size(); ++p) {
-        if (!alive[p]) continue;
-        // A merge can leave a straight-through vertex; the solver would drop it anyway.
-        std::vector<int> idx = polys[p];
-        for (size_t s = 0; idx.size() > 3 && s < idx.size();) {
-            size_t m = idx.size();
-            if (offLine(v[size_t(idx[(s + m - 1) % m])], v[size_t(idx[s])], v[size_t(idx[(s + 1) % m])]) <
-                0.5f * minFeature)
-                idx.erase(idx.begin() + long(s));
-            else
-                ++s;
-        }
-        std::vector<Vec2> piece;
-        piece.reserve(idx.size());
-        for (int i : idx) piece.push_back(v[size_t(i)]);
-        out.pieces.push_back(std::move(piece));
+// The piece's points, without the straight-through vertices a merge can leave (the solver would
+// drop them anyway).
+std::vector<Vec2> piecePoints(const std::vector<Vec2>& v, Piece idx, float minFeature) {
+    for (size_t s = 0; idx.size() > 3 && s < idx.size();) {
+        size_t m = idx.size();
+        Vec2 before = v[size_t(idx[(s + m - 1) % m])], at = v[size_t(idx[s])], after = v[size_t(idx[(s + 1) % m])];
+        if (offLine(before, at, after) < 0.5f * minFeature)
+            idx.erase(idx.begin() + long(s));
+        else
+            ++s;
     }
+    std::vector<Vec2> piece;
+    piece.reserve(idx.size());
+    for (int i : idx) piece.push_back(v[size_t(i)]);
+    return piece;
+}
+
+}  // namespace
+
+ConvexDecomposition decomposeConvex(const std::vector<Vec2>& outline, int maxVertices, float minFeature) {
+    ConvexDecomposition out;
+    maxVertices = std::max(maxVertices, 3);
+    std::vector<Vec2> v = cleanOutline(outline, minFeature);
+    if (v.size() < 3) {
+        out.complete = outline.empty();
+        return out;
+    }
+    if (signedArea(v) < 0) std::reverse(v.begin(), v.end());
+    const int n = int(v.size());
+
+    Piece all(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) all[size_t(i)] = i;
+    if (n <= maxVertices && convexCCW(v, all)) {
+        if (thickness(v, all) >= minFeature) out.pieces.push_back(v);
+        else out.complete = false;
+        return out;
+    }
+
+    std::vector<Piece> polys = clipEars(v, std::move(all), minFeature, out.complete);
+    std::vector<bool> alive;
+    mergePieces(v, polys, alive, maxVertices);
+    for (size_t p = 0; p < polys.size(); ++p)
+        if (alive[p]) out.pieces.push_back(piecePoints(v, std::move(polys[p]), minFeature));
     return out;
 }
 

@@ -19,8 +19,6 @@ SLIME_REGISTER_COMPONENT(RigidBody2D);
 namespace {
 constexpr float kMinMass = 1e-4f;
 
-b2Body* asBody(void* p) { return static_cast<b2Body*>(p); }
-
 b2BodyType toBox2D(RigidbodyType2D t) {
     switch (t) {
         case RigidbodyType2D::Kinematic: return b2_kinematicBody;
@@ -44,7 +42,7 @@ bool RigidBody2D::finiteInput(const char* what, float a, float b) {
 }
 
 void RigidBody2D::pushSettings() {
-    b2Body* b = asBody(body_);
+    b2Body* b = body_;
     if (!b) return;
     int type = int(bodyType_);
     if (type < 0 || type > 2) bodyType_ = RigidbodyType2D::Dynamic;  // bad data: the safe default
@@ -81,7 +79,7 @@ void RigidBody2D::pushSettings() {
 }
 
 void RigidBody2D::syncSettings() {
-    b2Body* b = asBody(body_);
+    b2Body* b = body_;
     if (!b) return;
     if (b->GetType() != toBox2D(bodyType_) || b->GetGravityScale() != gravityScale_ ||
         b->GetLinearDamping() != std::max(0.f, linearDrag_) || b->GetAngularDamping() != std::max(0.f, angularDrag_) ||
@@ -99,13 +97,13 @@ void RigidBody2D::setBodyType(RigidbodyType2D t) {
 }
 
 Vec2 RigidBody2D::velocity() const {
-    if (b2Body* b = asBody(body_)) return {b->GetLinearVelocity().x, b->GetLinearVelocity().y};
+    if (b2Body* b = body_) return {b->GetLinearVelocity().x, b->GetLinearVelocity().y};
     return pendingVelocity_;
 }
 
 void RigidBody2D::setVelocity(Vec2 v) {
     if (!finiteInput("velocity", v.x, v.y)) return;
-    if (b2Body* b = asBody(body_)) {
+    if (b2Body* b = body_) {
         if (b->GetType() != b2_staticBody) b->SetLinearVelocity({v.x, v.y});
     } else if (bodyType_ != RigidbodyType2D::Static) {
         pendingVelocity_ = v;
@@ -113,13 +111,13 @@ void RigidBody2D::setVelocity(Vec2 v) {
 }
 
 float RigidBody2D::angularVelocity() const {
-    if (b2Body* b = asBody(body_)) return b->GetAngularVelocity() * kRad2Deg;
+    if (b2Body* b = body_) return b->GetAngularVelocity() * kRad2Deg;
     return pendingAngularVelocity_;
 }
 
 void RigidBody2D::setAngularVelocity(float degreesPerSecond) {
     if (!finiteInput("angular velocity", degreesPerSecond)) return;
-    if (b2Body* b = asBody(body_)) {
+    if (b2Body* b = body_) {
         if (b->GetType() != b2_staticBody && !fixedAngle_) b->SetAngularVelocity(degreesPerSecond * kDeg2Rad);
     } else if (bodyType_ != RigidbodyType2D::Static) {
         pendingAngularVelocity_ = degreesPerSecond;
@@ -128,7 +126,7 @@ void RigidBody2D::setAngularVelocity(float degreesPerSecond) {
 
 float RigidBody2D::mass() const {
     if (mass_ >= 0) return std::max(mass_, kMinMass);
-    b2Body* b = asBody(body_);
+    b2Body* b = body_;
     if (!b) return 1;
     if (b->GetType() == b2_dynamicBody) return b->GetMass();
     // Box2D gives kinematic and static bodies no mass; report what the shapes would weigh.
@@ -171,16 +169,16 @@ void RigidBody2D::setAngularDrag(float d) {
 }
 
 bool RigidBody2D::isSleeping() const {
-    b2Body* b = asBody(body_);
+    b2Body* b = body_;
     return b && b->GetType() != b2_staticBody && !b->IsAwake();
 }
 
 void RigidBody2D::wakeUp() {
-    if (b2Body* b = asBody(body_)) b->SetAwake(true);
+    if (b2Body* b = body_) b->SetAwake(true);
 }
 
 void RigidBody2D::sleep() {
-    if (b2Body* b = asBody(body_)) b->SetAwake(false);
+    if (b2Body* b = body_) b->SetAwake(false);
 }
 
 void RigidBody2D::setSimulated(bool s) {
@@ -189,7 +187,7 @@ void RigidBody2D::setSimulated(bool s) {
 }
 
 void RigidBody2D::addForce(Vec2 force, ForceMode2D mode) {
-    b2Body* b = asBody(body_);
+    b2Body* b = body_;
     if (!b || !finiteInput("force", force.x, force.y)) return;
     if (mode == ForceMode2D::Impulse)
         b->ApplyLinearImpulseToCenter({force.x, force.y}, true);
@@ -198,7 +196,7 @@ void RigidBody2D::addForce(Vec2 force, ForceMode2D mode) {
 }
 
 void RigidBody2D::addForceAtPosition(Vec2 force, Vec2 worldPoint, ForceMode2D mode) {
-    b2Body* b = asBody(body_);
+    b2Body* b = body_;
     if (!b || !finiteInput("force", force.x, force.y) || !finiteInput("force position", worldPoint.x, worldPoint.y))
         return;
     if (mode == ForceMode2D::Impulse)
@@ -208,7 +206,7 @@ void RigidBody2D::addForceAtPosition(Vec2 force, Vec2 worldPoint, ForceMode2D mo
 }
 
 void RigidBody2D::addTorque(float torque, ForceMode2D mode) {
-    b2Body* b = asBody(body_);
+    b2Body* b = body_;
     if (!b || !finiteInput("torque", torque)) return;
     if (mode == ForceMode2D::Impulse)
         b->ApplyAngularImpulse(torque, true);
@@ -232,15 +230,15 @@ void RigidBody2D::moveRotation(float degrees) {
 }
 
 Vec2 RigidBody2D::getPointVelocity(Vec2 worldPoint) const {
-    b2Body* b = asBody(body_);
+    b2Body* b = body_;
     if (!b) return pendingVelocity_;
     b2Vec2 v = b->GetLinearVelocityFromWorldPoint({worldPoint.x, worldPoint.y});
     return {v.x, v.y};
 }
 
 void RigidBody2D::describe(Describer& d) {
-    d.field("bodyType", bodyType_);
-    d.field("mass", mass_);
+    d.field("bodyType", bodyType_, {"dynamic", "kinematic", "static"});
+    d.field("mass", mass_, FieldCheck::atLeastOr(0, -1, "from the shapes"));
     d.field("gravityScale", gravityScale_);
     d.field("fixedAngle", fixedAngle_);
     d.field("linearDrag", linearDrag_);

@@ -4,6 +4,9 @@
 // physics step; moving the transform from a script teleports the body in the next step.
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "platform/core/slot_map.h"
+
+class b2Body;  // Box2D's, owned by PhysicsWorld2D; the library stays out of this header
 
 namespace slime {
 
@@ -89,10 +92,10 @@ private:
     Vec2 moveTarget_{};
     float rotateTarget_ = 0;
     float appliedMass_ = -2;  // mass_ as last written to the body
-    int physicsSlot_ = -1;    // index in the physics world's body table
+    SlotHandle physicsHandle_;  // in the physics world's body table; empty when not registered
     bool poseBroken_ = false;  // the transform is not finite: the body sits out until it is
     bool warnedInput_ = false;
-    void* body_ = nullptr;  // b2Body*, owned by PhysicsWorld2D (kept opaque: Box2D stays in one .cpp)
+    b2Body* body_ = nullptr;
 };
 
 }  // namespace slime

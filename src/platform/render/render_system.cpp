@@ -3,10 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
 
 #include "platform/render/camera.h"
-#include "platform/debug/debug_draw.h"
+#include "platform/debug/scoped_timer.h"
 #include "platform/render/renderer.h"
 
 namespace slime {
@@ -40,7 +39,7 @@ std::vector<Renderer*> RenderSystem::sortedRenderers() const {
 
 void RenderSystem::render() {
     if (!target_) return;
-    auto started = std::chrono::steady_clock::now();
+    debug::ScopedTimer timer("draw world");
     Camera* cam = Camera::main();
     Color bg = cam ? cam->backgroundColor : Color::black();
     auto to8 = [](float v) { return Uint8(mathf::clamp01(v) * 255.f + 0.5f); };
@@ -48,7 +47,10 @@ void RenderSystem::render() {
     SDL_SetRenderDrawColor(target_, to8(bg.r), to8(bg.g), to8(bg.b), to8(bg.a));
     SDL_RenderClear(target_);
     drawCalls_ = triangles_ = 0;
-    if (!cam) return;
+    if (!cam) {
+        timer.dismiss();  // nothing drawn: no timing
+        return;
+    }
     SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
     list_.restart(target_, cam->viewMapping());
     sortInto(sorted_);
@@ -56,8 +58,6 @@ void RenderSystem::render() {
     list_.flush();
     drawCalls_ = list_.drawCalls();
     triangles_ = list_.triangles();
-    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-    debug::profile("draw world", ms);
 }
 
 }  // namespace slime

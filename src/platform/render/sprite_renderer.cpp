@@ -77,7 +77,7 @@ void SpriteRenderer::describe(Describer& d) {
     d.field("color", color);
     d.field("flipX", flipX);
     d.field("flipY", flipY);
-    d.field("drawMode", drawMode);
+    d.field("drawMode", drawMode, {"simple", "sliced", "tiled"});
     d.field("size", size_);
 }
 

@@ -1,69 +1,83 @@
 #include "platform/storage/atomic_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
 namespace slime {
 namespace {
 
-std::string reason(const char* step, const std::filesystem::path& path) {
-    return std::string(step) + " '" + path.string() + "': " + std::strerror(errno);
+constexpr const char* kTemporaryInfix = ".tmp-";
+constexpr std::size_t kUniqueLength = 6;  // the "XXXXXX" the system replaces
+
+std::filesystem::path directoryOf(const std::filesystem::path& target) {
+    return target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
 }
 
-bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) {  // no progress and no error: treat as a full device
-            errno = ENOSPC;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+std::string temporaryPrefix(const std::filesystem::path& target) {
+    return "." + target.filename().string() + kTemporaryInfix;
+}
+
+std::string reason(const char* step, const std::filesystem::path& path, const std::error_code& ec) {
+    return std::string(step) + " '" + path.string() + "': " + ec.message();
 }
 
 }  // namespace
 
-AtomicWriteResult writeFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes) {
-    const std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-    std::string pattern = (dir / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
+AtomicWriteResult writeFileAtomically(FileSystem& fs, const std::filesystem::path& target,
+                                      std::span<const std::uint8_t> bytes) {
+    const std::filesystem::path dir = directoryOf(target);
+    std::string name = (dir / (temporaryPrefix(target) + std::string(kUniqueLength, 'X'))).string();
 
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) return {reason("cannot create a temporary file in", dir)};
-    const std::filesystem::path temp = pattern;
+    FileSystem::Handle handle = -1;
+    if (std::error_code ec = fs.createTemporary(name, handle)) return {reason("cannot create a temporary file in", dir, ec)};
+    const std::filesystem::path temp = name;
 
-    // The reason is taken before cleaning up, which may overwrite errno.
-    auto fail = [&](const char* step, const std::filesystem::path& about, bool stillOpen) {
-        AtomicWriteResult r{reason(step, about)};
-        if (stillOpen) ::close(fd);
-        ::unlink(temp.c_str());
+    // The reason is taken before cleaning up, which may change the system's last error.
+    auto fail = [&](const char* step, const std::filesystem::path& about, const std::error_code& ec, bool stillOpen) {
+        AtomicWriteResult r{reason(step, about, ec)};
+        if (stillOpen) fs.close(handle);
+        fs.remove(temp);
         return r;
     };
 
-    // mkostemp makes the file 0600; a save file is an ordinary user file.
-    ::fchmod(fd, 0644);
-    if (!writeAll(fd, bytes)) return fail("cannot write", temp, true);
-    if (::fsync(fd) != 0) return fail("cannot flush", temp, true);
-    if (::close(fd) != 0) return fail("cannot close", temp, false);
-    if (::rename(temp.c_str(), target.c_str()) != 0) return fail("cannot rename the new file over", target, false);
-
-    // Make the rename itself durable. Best effort: some file systems refuse fsync on directories,
-    // and the data is already safely in place either way.
-    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    if (std::error_code ec = fs.write(handle, bytes)) return fail("cannot write", temp, ec, true);
+    if (std::error_code ec = fs.sync(handle)) return fail("cannot flush", temp, ec, true);
+    if (std::error_code ec = fs.close(handle)) return fail("cannot close", temp, ec, false);
+    if (std::error_code ec = fs.rename(temp, target)) return fail("cannot rename the new file over", target, ec, false);
+    // Makes the rename itself durable.
+    fs.syncDirectory(dir);
     return {};
+}
+
+AtomicWriteResult writeFileAtomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes) {
+    return writeFileAtomically(realFileSystem(), target, bytes);
+}
+
+bool isTemporaryFileOf(const std::filesystem::path& target, const std::string& name) {
+    const std::string prefix = temporaryPrefix(target);
+    if (name.size() != prefix.size() + kUniqueLength || name.compare(0, prefix.size(), prefix) != 0) return false;
+    for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return true;
+}
+
+StaleTemporaries removeStaleTemporaries(FileSystem& fs, const std::filesystem::path& target) {
+    StaleTemporaries result;
+    const std::filesystem::path dir = directoryOf(target);
+    std::vector<std::string> names;
+    if (std::error_code ec = fs.list(dir, names)) {
+        // A directory that is not there yet holds no leftovers.
+        if (ec != std::errc::no_such_file_or_directory) result.error = reason("cannot list", dir, ec);
+        return result;
+    }
+    for (const std::string& name : names) {
+        if (!isTemporaryFileOf(target, name)) continue;
+        if (std::error_code ec = fs.remove(dir / name)) {
+            if (result.error.empty()) result.error = reason("cannot remove", dir / name, ec);
+        } else {
+            ++result.removed;
+        }
+    }
+    return result;
 }
 
 }  // namespace slime

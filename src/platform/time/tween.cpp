@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <string>
 #include <variant>
 
@@ -65,7 +64,8 @@ constexpr double kEndSlack = 1e-5;
 enum class TweenKind : uint8_t { Value, Path, Timer };
 
 struct TweenRecord {
-    uint32_t generation = 1;  // grows when the tween dies, so old handles stop matching
+    // False once the tween ended or was killed; its slot (and so its handles) goes at the end of the
+    // frame's pass, so inside a pass a dead record stays where it was.
     bool live = false;
     TweenKind kind = TweenKind::Timer;
     AnySetter setter;
@@ -96,7 +96,7 @@ struct TweenRecord {
 class TweenPool : public std::enable_shared_from_this<TweenPool> {
 public:
     TweenHandle add(TweenRecord rec);
-    TweenRecord* find(uint32_t slot, uint32_t generation);
+    TweenRecord* find(SlotHandle h);
     void update();
     void kill(TweenRecord& r, bool complete);
     size_t activeCount() const;
@@ -109,74 +109,55 @@ private:
     void apply(TweenRecord& r, int64_t cycle, float t);
     void finish(TweenRecord& r);
     void callStepComplete(TweenRecord& r);
-    static void die(TweenRecord& r) {
-        r.live = false;
-        ++r.generation;
-    }
-    static bool alive(const TweenRecord& r, uint32_t generation) { return r.live && r.generation == generation; }
+    static void die(TweenRecord& r) { r.live = false; }
     void compact();
 
-    std::deque<TweenRecord> slots_;  // a deque keeps records in place while callbacks add tweens
-    std::vector<uint32_t> order_;    // live slots in creation order
-    std::vector<uint32_t> free_;
+    SlotMap<TweenRecord> records_;   // records stay in place while callbacks add tweens
+    std::vector<SlotHandle> order_;  // records in creation order
 };
 
 TweenHandle TweenPool::add(TweenRecord rec) {
-    uint32_t slot;
-    if (!free_.empty()) {
-        slot = free_.back();
-        free_.pop_back();
-    } else {
-        slot = static_cast<uint32_t>(slots_.size());
-        slots_.emplace_back();
-    }
-    TweenRecord& r = slots_[slot];
-    uint32_t generation = r.generation;
-    r = std::move(rec);
-    r.generation = generation;
-    r.live = true;
-    order_.push_back(slot);
-    return TweenHandle(weak_from_this(), slot, generation);
+    rec.live = true;
+    SlotHandle h = records_.insert(std::move(rec));
+    order_.push_back(h);
+    return TweenHandle(weak_from_this(), h);
 }
 
-TweenRecord* TweenPool::find(uint32_t slot, uint32_t generation) {
-    if (slot >= slots_.size()) return nullptr;
-    TweenRecord& r = slots_[slot];
-    return alive(r, generation) ? &r : nullptr;
+TweenRecord* TweenPool::find(SlotHandle h) {
+    TweenRecord* r = records_.get(h);
+    return r && r->live ? r : nullptr;
 }
 
 size_t TweenPool::activeCount() const {
     size_t n = 0;
-    for (uint32_t s : order_) n += slots_[s].live && !slots_[s].targetGone();
+    for (SlotHandle h : order_) {
+        const TweenRecord& r = *records_.get(h);
+        n += r.live && !r.targetGone();
+    }
     return n;
 }
 
 void TweenPool::killAll() {
-    for (uint32_t s : order_)
-        if (slots_[s].live) die(slots_[s]);
+    for (SlotHandle h : order_) die(*records_.get(h));
 }
 
 void TweenPool::update() {
     // Tweens added by callbacks during this pass lie beyond n and wait for the next frame.
     size_t n = order_.size();
-    for (size_t i = 0; i < n; ++i) step(slots_[order_[i]]);
+    for (size_t i = 0; i < n; ++i) step(*records_.get(order_[i]));
     compact();
 }
 
 void TweenPool::compact() {
     size_t w = 0;
     for (size_t i = 0; i < order_.size(); ++i) {
-        uint32_t s = order_[i];
-        TweenRecord& r = slots_[s];
+        SlotHandle h = order_[i];
+        const TweenRecord& r = *records_.get(h);
         if (r.live && !r.targetGone()) {
-            order_[w++] = s;
+            order_[w++] = h;
             continue;
         }
-        if (r.live) die(r);
-        uint32_t generation = r.generation;
-        r = TweenRecord{};  // drops the callbacks and what they captured
-        r.generation = generation;
-        free_.push_back(s);
+        records_.erase(h);  // drops the callbacks and what they captured
     }
     order_.resize(w);
 }
@@ -187,7 +168,6 @@ void TweenPool::step(TweenRecord& r) {
         die(r);
         return;
     }
-    const uint32_t generation = r.generation;
     double dt = r.unscaled ? Time::unscaledDeltaTime() : Time::deltaTime();
     if (!(dt > 0)) dt = 0;
     if (!r.started) {
@@ -197,21 +177,20 @@ void TweenPool::step(TweenRecord& r) {
             dt = -r.delayLeft;  // the rest of this frame already counts
             r.delayLeft = 0;
         }
-        if (!begin(r) || !alive(r, generation)) return;
+        if (!begin(r) || !r.live) return;
     }
     advance(r, dt);
 }
 
 bool TweenPool::begin(TweenRecord& r) {
     r.started = true;
-    const uint32_t generation = r.generation;
     std::visit(
         [&r](auto& get) {
             if constexpr (!std::is_same_v<std::decay_t<decltype(get)>, std::monostate>)
                 if (get) r.from = pack(get());
         },
         r.getter);
-    if (!alive(r, generation)) return false;  // the getter killed it
+    if (!r.live) return false;  // the getter killed it
     if (r.shortestAngle) r.to.v[0] = r.from.v[0] + mathf::wrapAngle(r.to.v[0] - r.from.v[0]);
     if (r.kind == TweenKind::Path) {
         r.points[0] = {r.from.v[0], r.from.v[1], r.from.v[2]};
@@ -263,17 +242,15 @@ void TweenPool::apply(TweenRecord& r, int64_t cycle, float t) {
 void TweenPool::callStepComplete(TweenRecord& r) {
     if (!r.onStepComplete) return;
     // Moved out while it runs: the callback may replace itself or kill the tween.
-    const uint32_t generation = r.generation;
     std::function<void()> fn = std::move(r.onStepComplete);
     r.onStepComplete = nullptr;
     fn();
-    if (alive(r, generation) && !r.onStepComplete) r.onStepComplete = std::move(fn);
+    if (r.live && !r.onStepComplete) r.onStepComplete = std::move(fn);
 }
 
 void TweenPool::finish(TweenRecord& r) {
-    const uint32_t generation = r.generation;
     apply(r, r.cycle, 1);
-    if (!alive(r, generation)) return;
+    if (!r.live) return;
     // Dead before the callbacks run: inside them the tween is no longer active, and a kill is a no-op.
     std::function<void()> stepDone = std::move(r.onStepComplete);
     std::function<void()> done = std::move(r.onComplete);
@@ -285,7 +262,6 @@ void TweenPool::finish(TweenRecord& r) {
 }
 
 void TweenPool::advance(TweenRecord& r, double dt) {
-    const uint32_t generation = r.generation;
     if (r.duration <= kEndSlack) {  // zero length (shorter than the slack would never end a loop)
         if (r.loops >= 0) {
             r.cycle = r.loops - 1;
@@ -293,7 +269,7 @@ void TweenPool::advance(TweenRecord& r, double dt) {
             return;
         }
         apply(r, r.cycle, 1);
-        if (!alive(r, generation)) return;
+        if (!r.live) return;
         ++r.cycle;
         callStepComplete(r);
         return;
@@ -314,10 +290,10 @@ void TweenPool::advance(TweenRecord& r, double dt) {
         }
         r.elapsed -= r.duration;
         apply(r, r.cycle, 1);
-        if (!alive(r, generation)) return;
+        if (!r.live) return;
         ++r.cycle;
         callStepComplete(r);
-        if (!alive(r, generation)) return;
+        if (!r.live) return;
     }
     apply(r, r.cycle, static_cast<float>(r.elapsed / r.duration));
 }
@@ -327,10 +303,9 @@ void TweenPool::kill(TweenRecord& r, bool complete) {
         die(r);
         return;
     }
-    const uint32_t generation = r.generation;
     if (!r.started) {
         r.delayLeft = 0;
-        if (!begin(r) || !alive(r, generation)) return;
+        if (!begin(r) || !r.live) return;
     }
     if (r.loops >= 0) r.cycle = r.loops - 1;
     finish(r);
@@ -345,10 +320,10 @@ using detail::TweenRecord;
 
 namespace {
 template <class Fn>
-TweenHandle withRecord(const TweenHandle& h, const std::weak_ptr<detail::TweenPool>& pool, uint32_t slot,
-                       uint32_t generation, Fn&& fn) {
+TweenHandle withRecord(const TweenHandle& h, const std::weak_ptr<detail::TweenPool>& pool, SlotHandle record,
+                       Fn&& fn) {
     if (auto p = pool.lock())
-        if (TweenRecord* r = p->find(slot, generation)) fn(*r);
+        if (TweenRecord* r = p->find(record)) fn(*r);
     return h;
 }
 }  // namespace
@@ -356,12 +331,12 @@ TweenHandle withRecord(const TweenHandle& h, const std::weak_ptr<detail::TweenPo
 bool TweenHandle::isActive() const {
     auto p = pool_.lock();
     if (!p) return false;
-    TweenRecord* r = p->find(slot_, generation_);
+    TweenRecord* r = p->find(record_);
     return r && !r->targetGone();
 }
 
 TweenHandle TweenHandle::setEase(Ease ease) const {
-    return withRecord(*this, pool_, slot_, generation_, [ease](TweenRecord& r) mutable {
+    return withRecord(*this, pool_, record_, [ease](TweenRecord& r) mutable {
         if (!isValidEase(ease)) {
             log::warning("tween: unknown ease " + std::to_string(static_cast<int>(ease)) + ", using out-quadratic");
             ease = kDefaultEase;
@@ -371,13 +346,13 @@ TweenHandle TweenHandle::setEase(Ease ease) const {
 }
 
 TweenHandle TweenHandle::setDelay(float seconds) const {
-    return withRecord(*this, pool_, slot_, generation_, [seconds](TweenRecord& r) {
+    return withRecord(*this, pool_, record_, [seconds](TweenRecord& r) {
         if (!r.started) r.delayLeft = detail::sanitizeSeconds(seconds);
     });
 }
 
 TweenHandle TweenHandle::setLoops(int loops, LoopType type) const {
-    return withRecord(*this, pool_, slot_, generation_, [loops, type](TweenRecord& r) mutable {
+    return withRecord(*this, pool_, record_, [loops, type](TweenRecord& r) mutable {
         r.loops = loops == -1 ? -1 : std::max(loops, 1);
         int t = static_cast<int>(type);
         if (t < 0 || t > 2) {
@@ -389,26 +364,26 @@ TweenHandle TweenHandle::setLoops(int loops, LoopType type) const {
 }
 
 TweenHandle TweenHandle::setUnscaled(bool unscaled) const {
-    return withRecord(*this, pool_, slot_, generation_, [unscaled](TweenRecord& r) { r.unscaled = unscaled; });
+    return withRecord(*this, pool_, record_, [unscaled](TweenRecord& r) { r.unscaled = unscaled; });
 }
 
 TweenHandle TweenHandle::setTarget(const Object& target) const {
-    return withRecord(*this, pool_, slot_, generation_, [&target](TweenRecord& r) { r.target = target.lifeToken(); });
+    return withRecord(*this, pool_, record_, [&target](TweenRecord& r) { r.target = target.lifeToken(); });
 }
 
 TweenHandle TweenHandle::onComplete(std::function<void()> fn) const {
-    return withRecord(*this, pool_, slot_, generation_, [&fn](TweenRecord& r) { r.onComplete = std::move(fn); });
+    return withRecord(*this, pool_, record_, [&fn](TweenRecord& r) { r.onComplete = std::move(fn); });
 }
 
 TweenHandle TweenHandle::onStepComplete(std::function<void()> fn) const {
-    return withRecord(*this, pool_, slot_, generation_,
+    return withRecord(*this, pool_, record_,
                       [&fn](TweenRecord& r) { r.onStepComplete = std::move(fn); });
 }
 
 void TweenHandle::kill(bool complete) const {
     auto p = pool_.lock();
     if (!p) return;
-    if (TweenRecord* r = p->find(slot_, generation_)) p->kill(*r, complete);
+    if (TweenRecord* r = p->find(record_)) p->kill(*r, complete);
 }
 
 // ---- system -------------------------------------------------------------------------------

@@ -37,6 +37,7 @@
 
 #include "platform/core/math.h"
 #include "platform/core/scene.h"
+#include "platform/core/slot_map.h"
 #include "platform/time/ease.h"
 
 namespace slime {
@@ -81,11 +82,9 @@ public:
 
 private:
     friend class detail::TweenPool;
-    TweenHandle(std::weak_ptr<detail::TweenPool> pool, uint32_t slot, uint32_t generation)
-        : pool_(std::move(pool)), slot_(slot), generation_(generation) {}
+    TweenHandle(std::weak_ptr<detail::TweenPool> pool, SlotHandle record) : pool_(std::move(pool)), record_(record) {}
     std::weak_ptr<detail::TweenPool> pool_;
-    uint32_t slot_ = 0;
-    uint32_t generation_ = 0;
+    SlotHandle record_;
 };
 
 // Owns and advances the tweens of one scene. Created on demand: scene.system<TweenSystem>().

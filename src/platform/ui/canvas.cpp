@@ -14,7 +14,7 @@ SLIME_REGISTER_COMPONENT(Canvas);
 
 void Canvas::describe(Describer& d) {
     d.field("sortingOrder", sortingOrder);
-    d.field("uiScaleMode", uiScaleMode);
+    d.field("uiScaleMode", uiScaleMode, {"constantPixelSize", "scaleWithScreenSize"});
     d.field("referenceResolution", referenceResolution);
     d.field("matchWidthOrHeight", matchWidthOrHeight);
 }

@@ -3,11 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 #include "platform/input/input.h"
-#include "platform/debug/debug_draw.h"
+#include "platform/debug/scoped_timer.h"
 #include "platform/render/render_system.h"
 #include "platform/render/screen.h"
 #include "platform/ui/button.h"
@@ -253,7 +252,7 @@ void CanvasSystem::render() {
     auto* rs = scene_.findSystem<RenderSystem>();
     SDL_Renderer* target = rs ? rs->target() : nullptr;
     if (!target) return;
-    auto started = std::chrono::steady_clock::now();
+    debug::ScopedTimer timer("draw ui");
     layoutAll();
     // One pixel per unit, y up: screen point (x, y) lands on picture pixel (x, H - y).
     ViewMapping view;
@@ -268,8 +267,6 @@ void CanvasSystem::render() {
     list_.flush();
     SDL_RenderSetClipRect(target, nullptr);
     renderer_ = nullptr;
-    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-    debug::profile("draw ui", ms);
 }
 
 }  // namespace slime

@@ -51,7 +51,7 @@ Texture* roundCorners() {
 void Image::describe(Describer& d) {
     Graphic::describe(d);
     d.field("sprite", sprite);
-    d.field("shape", shape);
+    d.field("shape", shape, {"rectangle", "circle"});
     d.field("cornerRadius", cornerRadius);
     d.field("preserveAspect", preserveAspect);
 }

@@ -17,7 +17,7 @@ void ScrollRect::describe(Describer& d) {
     d.field("viewport", viewport);
     d.field("horizontal", horizontal);
     d.field("vertical", vertical);
-    d.field("movementType", movementType);
+    d.field("movementType", movementType, {"unrestricted", "elastic", "clamped"});
     d.field("inertia", inertia);
     d.field("decelerationRate", decelerationRate);
     d.field("horizontalScrollbar", horizontalScrollbar);

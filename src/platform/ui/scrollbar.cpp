@@ -10,7 +10,7 @@ SLIME_REGISTER_COMPONENT(Scrollbar);
 
 void Scrollbar::describe(Describer& d) {
     d.field("handleRect", handleRect);
-    d.field("direction", direction);
+    d.field("direction", direction, {"leftToRight", "rightToLeft", "bottomToTop", "topToBottom"});
     d.field("interactable", interactable);
     d.field("value", value_);
     d.field("size", size_);

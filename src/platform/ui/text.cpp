@@ -36,8 +36,10 @@ void Text::describe(Describer& d) {
     d.field("text", text);
     d.field("font", font);
     d.field("fontSize", fontSize);
-    d.field("fontStyle", fontStyle);
-    d.field("alignment", alignment);
+    d.field("fontStyle", fontStyle, {"normal", "bold", "italic", "boldAndItalic"});
+    d.field("alignment", alignment,
+            {"upperLeft", "upperCenter", "upperRight", "middleLeft", "middleCenter", "middleRight", "lowerLeft",
+             "lowerCenter", "lowerRight"});
     d.field("wrap", wrap);
 }
 

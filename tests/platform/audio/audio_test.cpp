@@ -182,6 +182,23 @@ TEST(AudioMixerTest, OutputIsClippedAndFullTableRefusesNewVoices) {
     EXPECT_FLOAT_EQ(out[0], 1.f);
 }
 
+TEST(AudioMixerTest, EndedVoicesFreeTheirClipAtTheNextStartAndOldIdsStayHarmless) {
+    auto shortClip = AudioClip::fromSamples("blip", std::vector<float>(10, 0.1f));
+    auto longClip = toneClip(0.5f);
+    AudioMixer mixer;
+    VoiceId ended = mixer.start(shortClip, {});
+    float out[40];
+    mixer.mix(out, 20);  // the blip ends on the device side and keeps its clip
+    EXPECT_FALSE(mixer.isPlaying(ended));
+    EXPECT_EQ(shortClip.use_count(), 2);
+
+    VoiceId next = mixer.start(longClip, {});
+    EXPECT_EQ(shortClip.use_count(), 1);
+    mixer.stop(ended);  // an old id must not touch the voice that took its place
+    EXPECT_TRUE(mixer.isPlaying(next));
+    EXPECT_EQ(mixer.playingCount(), 1);
+}
+
 TEST(AudioClipTest, GeneratedSoundsLoadAsMonoAtTheMixingRate) {
     for (const char* name : {"jump", "landing", "coin", "button_in", "button_out", "stop", "music"}) {
         std::string error;

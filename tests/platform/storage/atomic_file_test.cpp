@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "platform/storage/atomic_file.h"
+#include "stopping_file_system.h"
 
 namespace slime {
 namespace {
@@ -78,6 +79,35 @@ TEST_F(AtomicFile, UnwritablePlacesReportFailure) {
     EXPECT_NE(taken.error.find("rename"), std::string::npos) << taken.error;
     EXPECT_TRUE(fs::is_directory(dir / "taken" / "inside"));
     EXPECT_EQ(entries(), 1u);
+}
+
+// Killed at any step, the writer leaves the old file or the whole new one, plus at most its own
+// temporary file, which removeStaleTemporaries clears without touching anything else.
+TEST_F(AtomicFile, AWriteKilledAtAnyStepLeavesOneWholeFile) {
+    const fs::path target = dir / "data.bin";
+    const std::vector<std::uint8_t> old(300, 7), fresh(500, 9);
+    storage_test::StoppingFileSystem probe;
+    ASSERT_TRUE(writeFileAtomically(probe, target, old).ok());
+    const std::size_t stepCount = probe.steps.size();
+    ASSERT_EQ(stepCount, 6u);  // temp create, write, flush, close, rename, directory flush
+
+    for (int stop = 0; stop < static_cast<int>(stepCount); ++stop) {
+        ASSERT_TRUE(writeFileAtomically(target, old).ok());
+        std::ofstream(dir / "keep.txt") << "not ours";
+        storage_test::StoppingFileSystem killing;
+        killing.stopAt = stop;
+        EXPECT_THROW(writeFileAtomically(killing, target, fresh), storage_test::Killed) << stop;
+        const std::string label = killing.steps.back();
+
+        const std::vector<std::uint8_t> now = read(target);
+        EXPECT_TRUE(now == old || now == fresh) << label;
+        EXPECT_EQ(now == fresh, stop >= 5) << label;  // the rename is the moment the new file counts
+
+        const StaleTemporaries cleared = removeStaleTemporaries(realFileSystem(), target);
+        EXPECT_TRUE(cleared.error.empty()) << label << ": " << cleared.error;
+        EXPECT_EQ(cleared.removed, stop >= 1 && stop <= 4 ? 1 : 0) << label;
+        EXPECT_EQ(entries(), 2u) << label;  // the file and keep.txt
+    }
 }
 
 }  // namespace

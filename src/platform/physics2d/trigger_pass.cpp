@@ -1,0 +1,202 @@
+// The physics world's trigger pass, after each Box2D step: every live collider's world shape goes
+// into a broadphase tree, moving colliders look for partners, exact shape tests decide the pairs,
+// and the difference to the last pass becomes onTriggerEnter / Stay / Exit.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/physics2d/physics_world_2d_impl.h"
+#include "platform/physics2d/rigid_body_2d.h"
+
+namespace slime {
+
+using namespace physics2d_detail;
+
+namespace {
+
+bool endsWith(const PhysicsWorld2D::Impl::Pair& p, uint32_t id) {
+    return uint32_t(p.key >> 32) == id || uint32_t(p.key) == id;
+}
+
+}  // namespace
+
+void PhysicsWorld2D::Impl::endPairsOf(uint32_t id, bool deliverExits) {
+    if (!deliverExits) {
+        std::erase_if(pairs, [id](const Pair& p) { return endsWith(p, id); });
+        return;
+    }
+    // Its pairs end now, while the collider still exists; exactly once, in pair order.
+    std::vector<Pair> ending;
+    for (const Pair& p : pairs)
+        if (endsWith(p, id)) ending.push_back(p);
+    std::erase_if(pairs, [id](const Pair& p) { return endsWith(p, id); });
+    for (const Pair& p : ending) {
+        ColliderEntry* a = colliders.get(p.a);
+        ColliderEntry* b = colliders.get(p.b);
+        if (a && b) deliverTrigger(Event::Exit, *a->collider, *b->collider);
+    }
+}
+
+void PhysicsWorld2D::Impl::deliverTrigger(Event kind, Collider& a, Collider& b) {
+    auto call = [kind](Component& c, Collider& other) {
+        switch (kind) {
+            case Event::Enter: c.onTriggerEnter(other); break;
+            case Event::Stay: c.onTriggerStay(other); break;
+            case Event::Exit: c.onTriggerExit(other); break;
+        }
+    };
+    forEachReceiver(a, [&](Component& c) { call(c, b); });
+    forEachReceiver(b, [&](Component& c) { call(c, a); });
+}
+
+// ---- shapes into the broadphase ---------------------------------------------------------------
+
+void PhysicsWorld2D::Impl::updateShape(ColliderEntry& e, uint32_t index) {
+    if (!e.live) {
+        if (e.proxy >= 0) tree.DestroyProxy(e.proxy);
+        e.proxy = -1;
+        e.shape = {};
+        e.shapeDirty = true;
+        return;
+    }
+    uint64_t version = e.collider->transform().worldVersion();
+    if (e.shapeDirty || version != e.shapeVersion) {
+        e.shape = e.collider->worldShape(e.worldPoints);
+        e.shapeVersion = version;
+        e.shapeDirty = false;
+    }
+    if (e.shape.type == WorldShape::Type::Polygon) e.shape.points = e.worldPoints.data();  // the table may have moved
+    const Bounds& bb = e.shape.bounds;
+    if (!std::isfinite(bb.min.x) || !std::isfinite(bb.min.y) || !std::isfinite(bb.max.x) || !std::isfinite(bb.max.y))
+        e.shape = {};  // a broken pose or outline takes part in nothing until it is sane again
+    if (e.shape.type == WorldShape::Type::None) {
+        if (e.proxy >= 0) tree.DestroyProxy(e.proxy);
+        e.proxy = -1;
+        return;
+    }
+    b2AABB box{toB2(e.shape.bounds.min), toB2(e.shape.bounds.max)};
+    Vec2 center = e.shape.bounds.center();
+    if (e.proxy < 0) {
+        // The tree keeps the slot index; a collider's proxy goes before its slot is freed.
+        e.proxy = tree.CreateProxy(box, reinterpret_cast<void*>(uintptr_t(index)));
+    } else {
+        tree.MoveProxy(e.proxy, box, toB2(center - e.proxyCenter));
+    }
+    e.proxyCenter = center;
+}
+
+void PhysicsWorld2D::Impl::updateShapes() {
+    for (auto it = colliders.begin(); it != colliders.end(); ++it)
+        if (it->collider) updateShape(*it, it.handle().index);
+}
+
+// ---- pairs ----------------------------------------------------------------------------------
+
+namespace {
+// A moving collider's candidates from the broadphase (the tree keeps slot indices).
+struct TreeQuery {
+    PhysicsWorld2D::Impl& impl;
+    const PhysicsWorld2D::Impl::ColliderEntry& a;
+    SlotHandle ha;
+
+    bool QueryCallback(int32 proxyId) {
+        auto indexB = uint32_t(reinterpret_cast<uintptr_t>(impl.tree.GetUserData(proxyId)));
+        if (ha.index == indexB) return true;
+        const PhysicsWorld2D::Impl::ColliderEntry* pb = impl.colliders.atIndex(indexB);
+        if (!pb) return true;
+        const PhysicsWorld2D::Impl::ColliderEntry& b = *pb;
+        if (!b.collider || !b.live || a.object == b.object) return true;
+        if (!a.trigger && !b.trigger) return true;
+        if (b.moving && b.id < a.id) return true;  // found from b's own query
+        if (!shapesOverlap(a.shape, b.shape)) return true;
+        SlotHandle hb = impl.colliders.handleAt(indexB);
+        if (a.id < b.id)
+            impl.newPairs.push_back({pairKey(a.id, b.id), ha, hb});
+        else
+            impl.newPairs.push_back({pairKey(a.id, b.id), hb, ha});
+        return true;
+    }
+};
+}  // namespace
+
+void PhysicsWorld2D::Impl::findPairs() {
+    newPairs.clear();
+    // Every pair has a moving side, so only moving colliders look for partners.
+    for (auto it = colliders.begin(); it != colliders.end(); ++it) {
+        const ColliderEntry& e = *it;
+        if (!e.collider || !e.moving || e.proxy < 0) continue;
+        TreeQuery q{*this, e, it.handle()};
+        tree.Query(&q, b2AABB{toB2(e.shape.bounds.min), toB2(e.shape.bounds.max)});
+    }
+    std::sort(newPairs.begin(), newPairs.end());
+}
+
+// Merges the last pass's pairs with this one's into events; a pair whose collider was interrupted
+// in between exits and enters again.
+void PhysicsWorld2D::Impl::diffPairs() {
+    events.clear();
+    auto interrupted = [&](const Pair& p) {
+        return colliders.get(p.a)->interrupted || colliders.get(p.b)->interrupted;
+    };
+    auto push = [&](Event k, const Pair& p) { events.push_back({k, p}); };
+    size_t i = 0, j = 0;
+    while (i < pairs.size() || j < newPairs.size()) {
+        if (j == newPairs.size() || (i < pairs.size() && pairs[i].key < newPairs[j].key)) {
+            push(Event::Exit, pairs[i++]);
+        } else if (i == pairs.size() || newPairs[j].key < pairs[i].key) {
+            push(Event::Enter, newPairs[j++]);
+        } else {
+            if (interrupted(newPairs[j])) {
+                push(Event::Exit, pairs[i]);
+                push(Event::Enter, newPairs[j]);
+            } else {
+                push(Event::Stay, newPairs[j]);
+            }
+            ++i;
+            ++j;
+        }
+    }
+    for (ColliderEntry& e : colliders) e.interrupted = false;
+    pairs.swap(newPairs);
+}
+
+void PhysicsWorld2D::Impl::deliverEvents() {
+    for (size_t k = 0; k < events.size(); ++k) {
+        const TriggerEvent ev = events[k];  // by value: callbacks may add colliders
+        ColliderEntry* ea = colliders.get(ev.pair.a);
+        ColliderEntry* eb = colliders.get(ev.pair.b);
+        if (!ea || !eb) continue;
+        Collider& a = *ea->collider;
+        Collider& b = *eb->collider;
+        bool bothLive = stillLive(*ea) && stillLive(*eb);
+        if (ev.kind == Event::Enter && !bothLive) {
+            // Switched off by an earlier callback of this pass: the pair never began.
+            auto it = std::lower_bound(pairs.begin(), pairs.end(), ev.pair);
+            if (it != pairs.end() && it->key == ev.pair.key) pairs.erase(it);
+            continue;
+        }
+        if (ev.kind == Event::Stay && !bothLive) continue;  // it exits in the next pass
+        deliverTrigger(ev.kind, a, b);
+    }
+}
+
+void PhysicsWorld2D::Impl::triggerPass() {
+    updateShapes();
+    findPairs();
+    diffPairs();
+    deliverEvents();
+}
+
+bool PhysicsWorld2D::Impl::stillLive(const ColliderEntry& e) const {
+    const Collider& c = *e.collider;
+    if (!c.isActiveAndEnabled() || chainPendingDestroy(c.gameObject())) return false;
+    RigidBody2D* rb = e.rb;
+    return !rb || !rb->body_ || rb->participates();
+}
+
+bool PhysicsWorld2D::Impl::pairListed(uint32_t a, uint32_t b) const {
+    Pair probe{pairKey(a, b), {}, {}};
+    auto it = std::lower_bound(pairs.begin(), pairs.end(), probe);
+    return it != pairs.end() && it->key == probe.key;
+}
+
+}  // namespace slime

@@ -279,6 +279,12 @@ void levelMananger::startLoadLevel() {
     clampCheckpoint();
     tint(startPointIndex, checkpointGreen);
     if (newGame && LevelScreens::current) {
+        // The view waits where the slime will appear.
+        if (cv && startPoints[0]) {
+            revivePoint& start = *startPoints[0];
+            cv->setFollow(start.reviveTr ? start.reviveTr.get() : &start.gameObject());
+            cv->snapToTarget();
+        }
         LevelScreens::current->openTutorial();
         return;
     }

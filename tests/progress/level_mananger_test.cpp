@@ -22,6 +22,7 @@ TEST_F(LevelTest, ANewGameOpensTheTutorialAndTheSlimeAppearsOnlyWhenItCloses) {
     EXPECT_EQ(screens->state(), uiState::tutorial);
     EXPECT_EQ(slimesInScene(), 0);
     EXPECT_EQ(scene->find("slime"), nullptr);
+    EXPECT_EQ(manager->cv->follow.get(), checkpoint(0).reviveTr.get()) << "the view waits at the start";
 
     tap();
     frames(1);

@@ -13,6 +13,31 @@ namespace {
 
 constexpr float kNear = 0.3f;  // the slime settles a little below its spawn point
 
+// A list of references read from data keeps every entry on its own object, however long it is
+// (the list grows while the loader hands out its slots).
+TEST_F(LevelTest, ALevelKeepsEveryCheckpointItLists) {
+    std::string names, children, error;
+    for (int k = 0; k < 7; ++k) {
+        names += (k ? ", \"p" : "\"p") + std::to_string(k) + "\"";
+        children += (k ? ", " : "") + (R"({"name": "p)" + std::to_string(k) + R"(", "components": [{"type": "revivePoint", "index": )" +
+                                       std::to_string(k) + "}]}");
+    }
+    auto t = Template::parse(R"({"name": "many", "components": [{"type": "Level", "savePoints": [)" + names +
+                                 R"(]}], "children": [)" + children + "]}",
+                             "many", error);
+    ASSERT_TRUE(t) << error;
+    scene = std::make_unique<Scene>("checkpoint list");
+    SceneObject* root = scene->instantiate(*t, nullptr, &error);
+    ASSERT_TRUE(root) << error;
+    const Level& lv = *root->getComponent<Level>();
+    ASSERT_EQ(lv.savePoints.size(), 7u);
+    for (int k = 0; k < 7; ++k) {
+        ASSERT_TRUE(lv.savePoints[size_t(k)]) << k;
+        EXPECT_EQ(lv.savePoints[size_t(k)]->index, k);
+        EXPECT_EQ(lv.savePoints[size_t(k)]->gameObject().name(), "p" + std::to_string(k));
+    }
+}
+
 TEST_F(LevelTest, ANewGameOpensTheTutorialAndTheSlimeAppearsOnlyWhenItCloses) {
     writeLevels(1);
     buildScene();

@@ -232,7 +232,7 @@ bool levelMananger::clampLevel() {
     const std::int32_t wanted = nowLevel;
     nowLevel = std::clamp(nowLevel, 0, available - 1);
     if (nowLevel != wanted) {
-        log::warning("saved level " + std::to_string(wanted + 1) + " is not in the game (it has " +
+        log::warning("level " + std::to_string(wanted + 1) + " is not in the game (it has " +
                      std::to_string(available) + "); playing level " + std::to_string(nowLevel + 1) +
                      " from its start");
         startPointIndex = 0;
@@ -246,7 +246,7 @@ void levelMananger::clampCheckpoint() {
     const std::int32_t wanted = startPointIndex;
     startPointIndex = std::clamp(startPointIndex, 0, std::max(last, 0));
     if (startPointIndex == wanted) return;
-    log::warning("saved checkpoint " + std::to_string(wanted) + " is not in level " + std::to_string(nowLevel + 1) +
+    log::warning("checkpoint " + std::to_string(wanted) + " is not in level " + std::to_string(nowLevel + 1) +
                  " (checkpoints 0 to " + std::to_string(last) + "); starting at checkpoint " +
                  std::to_string(startPointIndex));
     if (saveManager* sm = saveManager::instance) sm->changeRevive(startPointIndex);
@@ -260,23 +260,23 @@ void levelMananger::startLoadLevel() {
     }
     cancelTimers();
     goalSequence_ = false;
-    bool direct = false;
-    if (directStart.level >= 0) {
-        // The command line's choice becomes the saved position, as if chosen on the level bar.
-        sm->changeLevel(directStart.level);
-        sm->changeRevive(directStart.checkpoint);
-        sm->changelevelSave(directStart.level, directStart.checkpoint);
-        directStart = {};
-        direct = true;
-    }
-    nowLevel = sm->nowsave.nowLevel;
-    startPointIndex = sm->nowsave.nowRevivePoint;
+    // A start from the command line is played and saved as if chosen on the level bar; else the
+    // saved position is played.
+    const bool direct = directStart.level >= 0;
+    nowLevel = direct ? directStart.level : sm->nowsave.nowLevel;
+    startPointIndex = direct ? directStart.checkpoint : sm->nowsave.nowRevivePoint;
+    directStart = {};
     const bool newGame = !direct && nowLevel == 0 && startPointIndex == 0;
     if (!clampLevel() || !loadTemplates() || !buildLevel()) {
         backToLevelSelect();
         return;
     }
     clampCheckpoint();
+    if (direct) {
+        sm->changeLevel(nowLevel);
+        sm->changeRevive(startPointIndex);
+        sm->changelevelSave(nowLevel, startPointIndex);
+    }
     tint(startPointIndex, checkpointGreen);
     if (newGame && LevelScreens::current) {
         // The view waits where the slime will appear.

@@ -417,6 +417,21 @@ TEST_F(LevelTest, ACommandLineStartPlaysThatCheckpointWithoutTheTutorial) {
     EXPECT_EQ(record().nowRevivePoint, 2);
     EXPECT_TRUE(saves().getRevivePoint(1, 2));
     EXPECT_EQ(levelMananger::directStart.level, -1) << "used once";
+
+    // A level the game does not have: its last level, from the start, saved, with one warning.
+    TearDown();
+    SetUp();
+    writeLevels(2);
+    levelMananger::directStart = {6, 2};
+    buildScene();
+    ASSERT_TRUE(manager->nowLevelInstance);
+    EXPECT_EQ(level().index, 1);
+    EXPECT_EQ(manager->startPointIndex, 0);
+    EXPECT_EQ(record().nowLevel, 1);
+    EXPECT_EQ(record().nowRevivePoint, 0);
+    int warnings = 0;
+    for (auto& line : log::history()) warnings += line.level == log::Level::Warning;
+    EXPECT_EQ(warnings, 1);
 }
 
 TEST_F(LevelTest, TestModePlaysTheLevelPlacedUnderTheManagerWithTheSlimeInTheScene) {

@@ -32,7 +32,7 @@ fuzz:
 	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSLIME_FUZZ=ON \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
-	@for f in $(FUZZ_BUILD)/fuzz/*; do [ -x "$$f" ] && [ -f "$$f" ] && "$$f" -runs=$${FUZZ_RUNS:-1000000} -max_len=4096 -timeout=5 -rss_limit_mb=2048 $(FUZZ_ARGS); done
+	@FUZZ_ARGS="$(FUZZ_ARGS)" scripts/run-fuzzers $(FUZZ_BUILD)
 
 clean:
 	rm -rf $(BUILD) $(TEST_BUILD) $(FUZZ_BUILD)

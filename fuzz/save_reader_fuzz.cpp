@@ -8,6 +8,12 @@
 #include "platform/storage/nrbf_reader.h"
 #include "platform/storage/nrbf_writer.h"
 #include "progress/save.h"
+#include "save_seeds.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    slime::fuzz::writeSeedsIfAsked();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);

@@ -99,9 +99,13 @@ void WobboBody::setMass(float value) {
 
 Vec2 WobboBody::Position() const { return transform().position().xy(); }
 
-void WobboBody::setPosition(Vec2 value) {
+void WobboBody::placeAt(Vec2 value) {
     Transform& t = transform();
     t.setPosition({value.x, value.y, t.position().z});
+}
+
+void WobboBody::setPosition(Vec2 value) {
+    if (acceptFinite(value, "position")) placeAt(value);
 }
 
 float WobboBody::Angle() const {
@@ -110,11 +114,16 @@ float WobboBody::Angle() const {
     return angle >= 360.f ? angle - 360.f : angle;
 }
 
-void WobboBody::setAngle(float degrees) { transform().setRotation(degrees); }
+void WobboBody::turnTo(float degrees) { transform().setRotation(degrees); }
+
+void WobboBody::setAngle(float degrees) {
+    if (acceptFinite(degrees, "angle")) turnTo(degrees);
+}
 
 Vec3 WobboBody::Scale() const { return transform().localScale(); }
 
 void WobboBody::setScale(Vec3 value) {
+    if (!acceptFinite(value.xy(), "scale") || !acceptFinite(value.z, "scale")) return;
     transform().setLocalScale(value);
     HandleScaleModification();
 }
@@ -223,7 +232,7 @@ void WobboBody::derivePositionAndAngle(float deltaTime) {
     const Vec2 offset = WobboVectorTools::rotateVector({pivotOffset.x * scale.x, pivotOffset.y * scale.y}, Angle());
     const Vec2 position = centroid - offset;
     velocity = (position - Position()) / deltaTime;
-    setPosition(position);
+    placeAt(position);
 
     if (hasFixedAngle()) return;
 
@@ -252,7 +261,7 @@ void WobboBody::derivePositionAndAngle(float deltaTime) {
     }
     if (counted == 0) return;  // no direction anywhere: the angle cannot be told, keep it
     const float angle = sum / float(counted);  // radians
-    setAngle(angle * kRadToDeg);
+    turnTo(angle * kRadToDeg);
 
     // The new angle in radians minus the previous one in degrees, as the sleep thresholds (world and
     // per body) were tuned against: a body resting at a non-zero angle shows a steady angular
@@ -275,18 +284,50 @@ void WobboBody::UpdateAttachPoints() {
         if (attachPoint) attachPoint->Update(false);
 }
 
-bool WobboBody::checkFinitePositions() {
-    if (reportedNonFinite_) return false;
-    const int32_t count = PointMassCount();
-    for (int32_t i = 0; i < count; ++i) {
-        const Vec2 p = pointMassAt(i).mPosition;
-        if (std::isfinite(p.x) && std::isfinite(p.y)) continue;
-        reportedNonFinite_ = true;
-        log::error(gameObject().name() + ": point mass " + std::to_string(i) + " of " + std::to_string(count) +
-                   " has a non-finite position (" + std::to_string(p.x) + ", " + std::to_string(p.y) +
-                   ") after a sub-step; look for a zero mass, a huge force or a degenerate rest shape");
+namespace {
+bool isFinite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+}  // namespace
+
+bool WobboBody::acceptFinite(Vec2 value, const char* what) {
+    if (isFinite(value)) return true;
+    if (!warnedNonFiniteInput_) {
+        warnedNonFiniteInput_ = true;
+        log::warning(gameObject().name() + ": ignored a non-finite " + what + " (" + std::to_string(value.x) + ", " +
+                     std::to_string(value.y) + "); the soft body takes only finite forces, velocities and poses");
+    }
+    return false;
+}
+
+bool WobboBody::acceptFinite(float value, const char* what) { return acceptFinite(Vec2{value, 0}, what); }
+
+bool WobboBody::recoverIfNonFinite() {
+    // The derived velocity is the motion of the edge points' centroid: NaN or infinite as soon as
+    // one edge point is. Internal points are not in it.
+    bool finite = isFinite(velocity) && std::isfinite(angularVelocity);
+    for (size_t i = 0; finite && i < mInternalPointMasses.size(); ++i) finite = isFinite(mInternalPointMasses[i].mPosition);
+    if (finite) {
+        lastFinitePosition_ = Position();
+        lastFiniteAngle_ = Angle();
         return false;
     }
+    ++nonFiniteRecoveries_;
+    if (!warnedNonFiniteStep_) {
+        warnedNonFiniteStep_ = true;
+        log::warning(gameObject().name() +
+                     ": the soft body went non-finite (a huge force or velocity, or a far too long step); put back "
+                     "at rest in its rest shape where it last was finite");
+    }
+    forEachPointMass(mEdgePointMasses, mInternalPointMasses, [](WobboPointMass& pm) {
+        pm.externalForce = {};
+        pm.persistantForce = {};
+    });
+    placeAt(lastFinitePosition_);
+    turnTo(lastFiniteAngle_);
+    SetPositionAngleAll(lastFinitePosition_, lastFiniteAngle_, true, true);
+    prevPosition = lastFinitePosition_;
+    mLastAngle = Angle();
+    velocity = {};
+    angularVelocity = 0;
     return true;
 }
 
@@ -375,21 +416,21 @@ Vec2 WobboBody::relativeToWorld(Vec2 vector) const {
 bool WobboBody::hasFixedAngle() const { return rigidBody_ && rigidBody_->fixedAngle(); }
 
 void WobboBody::AddForce(Vec2 force, bool forceIsRelative) {
-    if (mIsStatic) return;
+    if (mIsStatic || !acceptFinite(force, "force")) return;
     if (forceIsRelative) force = relativeToWorld(force);
     forEachPointMass(mEdgePointMasses, mInternalPointMasses, [force](WobboPointMass& pm) { pm.externalForce += force; });
     mIsAwake = true;
 }
 
 void WobboBody::AddPersistantForce(Vec2 force, bool forceIsRelative) {
-    if (mIsStatic) return;
+    if (mIsStatic || !acceptFinite(force, "force")) return;
     if (forceIsRelative) force = relativeToWorld(force);
     forEachPointMass(mEdgePointMasses, mInternalPointMasses, [force](WobboPointMass& pm) { pm.persistantForce += force; });
     mIsAwake = true;
 }
 
 void WobboBody::AddImpulse(Vec2 impulse, bool impulseIsRelative) {
-    if (mIsStatic) return;
+    if (mIsStatic || !acceptFinite(impulse, "impulse")) return;
     if (impulseIsRelative) impulse = relativeToWorld(impulse);
     // A velocity change, not divided by the mass.
     forEachPointMass(mEdgePointMasses, mInternalPointMasses, [impulse](WobboPointMass& pm) { pm.velocity += impulse; });
@@ -397,7 +438,7 @@ void WobboBody::AddImpulse(Vec2 impulse, bool impulseIsRelative) {
 }
 
 void WobboBody::AddTorque(float torque) {
-    if (mIsStatic) return;
+    if (mIsStatic || !acceptFinite(torque, "torque")) return;
     const Vec2 centre = Position();
     forEachPointMass(mEdgePointMasses, mInternalPointMasses, [&](WobboPointMass& pm) {
         const Vec2 r = pm.mPosition - centre;
@@ -408,31 +449,33 @@ void WobboBody::AddTorque(float torque) {
 }
 
 void WobboBody::AddLinearVelocity(Vec2 value) {
-    if (mIsStatic) return;
+    if (mIsStatic || !acceptFinite(value, "velocity")) return;
     forEachPointMass(mEdgePointMasses, mInternalPointMasses, [value](WobboPointMass& pm) { pm.velocity += value; });
     mIsAwake = true;
 }
 
 void WobboBody::SetLinearVelocity(Vec2 value) {
-    if (mIsStatic) return;
+    if (mIsStatic || !acceptFinite(value, "velocity")) return;
     forEachPointMass(mEdgePointMasses, mInternalPointMasses, [value](WobboPointMass& pm) { pm.velocity = value; });
     mIsAwake = true;
 }
 
 void WobboBody::AddForceToPointOnEdge(Vec2 force, int32_t index, float scalarAB) {
     if (mIsStatic || index < 0 || index >= EdgePointMassCount()) return;
+    if (!acceptFinite(force, "force") || !acceptFinite(scalarAB, "edge position")) return;
     mEdgePointMasses[size_t(index)].externalForce += force * (1 - scalarAB);
     mEdgePointMasses[size_t(index + 1) % mEdgePointMasses.size()].externalForce += force * scalarAB;
 }
 
 void WobboBody::AddPersistantForceToPointOnEdge(Vec2 force, int32_t index, float scalarAB) {
     if (mIsStatic || index < 0 || index >= EdgePointMassCount()) return;
+    if (!acceptFinite(force, "force") || !acceptFinite(scalarAB, "edge position")) return;
     mEdgePointMasses[size_t(index)].persistantForce += force * (1 - scalarAB);
     mEdgePointMasses[size_t(index + 1) % mEdgePointMasses.size()].persistantForce += force * scalarAB;
 }
 
 void WobboBody::AddForce(Vec2 force, Vec2 point, bool pointIsRelative, bool forceIsRelative) {
-    if (mIsStatic) return;
+    if (mIsStatic || !acceptFinite(force, "force") || !acceptFinite(point, "point")) return;
     if (pointIsRelative) point = Position() + relativeToWorld(point);
     if (forceIsRelative) force = relativeToWorld(force);
     applyPointForce(force, point, false);
@@ -440,7 +483,7 @@ void WobboBody::AddForce(Vec2 force, Vec2 point, bool pointIsRelative, bool forc
 }
 
 void WobboBody::AddImpulse(Vec2 impulse, Vec2 point, bool pointIsRelative, bool impulseIsRelative) {
-    if (mIsStatic) return;
+    if (mIsStatic || !acceptFinite(impulse, "impulse") || !acceptFinite(point, "point")) return;
     if (pointIsRelative) point = Position() + relativeToWorld(point);
     if (impulseIsRelative) impulse = relativeToWorld(impulse);
     applyPointForce(impulse, point, true);
@@ -496,6 +539,7 @@ Vec2 WobboBody::getPointOnEdgeVelocity(int32_t index, float scalarAB) const {
 void WobboBody::stop() { changeVelocity({0, 0}); }
 
 void WobboBody::changeVelocity(Vec2 value) {
+    if (!acceptFinite(value, "velocity")) return;
     const float f = Time::deltaTime(), h = Time::fixedDeltaTime();
     for (WobboPointMass& pm : mEdgePointMasses) {
         const float w = pm.mInverseMass;
@@ -505,6 +549,7 @@ void WobboBody::changeVelocity(Vec2 value) {
 }
 
 void WobboBody::addVelocity(Vec2 value) {
+    if (!acceptFinite(value, "velocity")) return;
     const float h = Time::fixedDeltaTime();
     for (WobboPointMass& pm : mEdgePointMasses) {
         const float w = pm.mInverseMass;
@@ -753,6 +798,7 @@ void WobboBody::ClearInvalidSubComponents() {
 // ---- placement ----------------------------------------------------------------------------------
 
 void WobboBody::SetPositionAngleAll(Vec2 position, float angle, bool useBaseShape, bool clearForceAndVelocity) {
+    if (!acceptFinite(position, "position") || !acceptFinite(angle, "angle")) return;
     const Vec2 oldPosition = Position();
     const float oldAngle = Angle();
     if (useBaseShape) {
@@ -945,6 +991,8 @@ void WobboBody::start() {
     }
     prevPosition = Position();
     mLastAngle = Angle();
+    lastFinitePosition_ = isFinite(prevPosition) ? prevPosition : Vec2{};
+    lastFiniteAngle_ = std::isfinite(mLastAngle) ? mLastAngle : 0.f;
     if (rigidBody_) rigidBody_->setGravityScale(0);  // our gravity, not the host's
     if (polyCollider) polyCollider->setTrigger(true);
 }

@@ -193,9 +193,16 @@ public:
     // Moves every point mass to its rest vertex placed by the transform (when asked) and recomputes
     // pivotOffset.
     void updateGlobalShape(bool movePointMasses);
-    // Checked builds: logs the body's name and the first bad point mass when a position is NaN or
-    // infinite; false then. Reports once per body.
-    bool checkFinitePositions();
+    // A body whose point masses went NaN or infinite (a huge force or velocity, a far too long
+    // step) goes back to its last finite pose, in its rest shape and at rest, with one warning per
+    // body; true then. Called by the world after every step, before the collider takes the outline.
+    bool recoverIfNonFinite();
+    // Times recoverIfNonFinite() put the body back: the game may respawn what keeps breaking.
+    int32_t nonFiniteRecoveries() const { return nonFiniteRecoveries_; }
+    // False for a NaN or infinite value handed in from outside (a force, velocity or pose), which
+    // is then ignored with one warning per body naming `what`.
+    bool acceptFinite(Vec2 value, const char* what);
+    bool acceptFinite(float value, const char* what);
 
 #ifdef SLIME_CHECKED
     // Finite point masses that belong to this body and match its rest shape; joints and attach
@@ -332,7 +339,14 @@ private:
     Sequence dragSequence(float t1, float t2, float d);
 
     Ref<RigidBody2D> rigidBody_;  // the object's rigid body, read for its fixed-angle flag
-    bool reportedNonFinite_ = false;
+    // The transform as the step moves it; the public setters refuse non-finite values.
+    void placeAt(Vec2 position);
+    void turnTo(float degrees);
+    Vec2 lastFinitePosition_;   // pose at the end of the last step that left the body finite
+    float lastFiniteAngle_ = 0;
+    int32_t nonFiniteRecoveries_ = 0;
+    bool warnedNonFiniteInput_ = false;
+    bool warnedNonFiniteStep_ = false;
     std::vector<Vec2> pointMassPositions_;  // scratch: collider outline, mesh update
     size_t islandSlot_ = 0;                 // scratch of the world's sleep islands: index in its list
 };

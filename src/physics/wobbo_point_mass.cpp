@@ -32,7 +32,20 @@ Vec2 WobboPointMass::LocalPosition() const {
     return t ? t->inverseTransformPoint(Vec3(mPosition)).xy() : mPosition;
 }
 
+namespace {
+// A point mass of no body has nobody to name in a warning; it still refuses the value.
+bool acceptPosition(WobboBody* body, Vec2 value) {
+    if (body) return body->acceptFinite(value, "point mass position");
+    return std::isfinite(value.x) && std::isfinite(value.y);
+}
+}  // namespace
+
+void WobboPointMass::setPosition(Vec2 value) {
+    if (acceptPosition(body, value)) mPosition = value;
+}
+
 void WobboPointMass::setLocalPosition(Vec2 value) {
+    if (!acceptPosition(body, value)) return;
     const Transform* t = body ? body->myTransform : nullptr;
     mPosition = t ? t->transformPoint(Vec3(value)).xy() : value;
 }

@@ -33,7 +33,8 @@ struct WobboPointMass {
     float InverseMass() const { return mInverseMass; }
     void setInverseMass(float value) { mInverseMass = value; }
     Vec2 Position() const { return mPosition; }
-    void setPosition(Vec2 value) { mPosition = value; }
+    // Both ignore a NaN or infinite position, with one warning (per body).
+    void setPosition(Vec2 value);
     // Position in the body's local frame.
     Vec2 LocalPosition() const;
     void setLocalPosition(Vec2 value);

@@ -283,9 +283,6 @@ void WobboWorld::subSteps(float deltaTime, int32_t iterations) {
             body->integrate(h);
             body->ClearForces();
             body->derivePositionAndAngle(h);
-#ifdef SLIME_CHECKED
-            body->checkFinitePositions();
-#endif
         }
     }
 }
@@ -297,6 +294,7 @@ void WobboWorld::postPass() {
         body->previousCollisions = body->collisions;  // reuses the capacity: no allocation
         body->collisions.clear();
         if (body->disabled || body->IsStatic()) continue;
+        body->recoverIfNonFinite();
         body->ClearExternalForces();
         body->UpdateCollider();
         // Internal point masses flagged forceInternal that ended up outside the outline go back onto

@@ -1,12 +1,16 @@
 #include "physics_view/soft_body_poke.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
+#include <string>
 
 #include "physics/wobbo_body.h"
 #include "physics/wobbo_world.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/describe.h"
+#include "platform/core/log.h"
+#include "platform/core/scene_object.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/debug/debug_draw.h"
@@ -17,9 +21,16 @@ SLIME_REGISTER_COMPONENT(SoftBodyPoke);
 
 namespace {
 
+bool isFinite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+
+// An overlong or infinite vector keeps its direction; a NaN one is nothing.
 Vec2 clampLength(Vec2 v, float maxLength) {
+    if (std::isnan(v.x) || std::isnan(v.y)) return {};
+    if (!isFinite(v)) v = {std::isinf(v.x) ? std::copysign(1.f, v.x) : 0.f, std::isinf(v.y) ? std::copysign(1.f, v.y) : 0.f};
     const float length = v.magnitude();
-    return length > maxLength && length > 0 ? v * (maxLength / length) : v;
+    if (!std::isfinite(length)) v = v / std::max(std::fabs(v.x), std::fabs(v.y));  // its square overflowed
+    const float shortened = v.magnitude();
+    return shortened > maxLength && shortened > 0 ? v * (maxLength / shortened) : v;
 }
 
 }  // namespace
@@ -43,6 +54,14 @@ void SoftBodyPoke::update() {
     const Camera* camera = Camera::main();
     if (!camera) return;
     const Vec2 at = camera->screenToWorldPoint(Input::pointerPosition()).xy();
+    if (!isFinite(at)) {
+        // A broken pointer event: no press, no pull toward it.
+        if (!warnedNonFinitePointer_)
+            log::warning(gameObject().name() + ": ignored a pointer at a non-finite place (" + std::to_string(at.x) +
+                         ", " + std::to_string(at.y) + ")");
+        warnedNonFinitePointer_ = true;
+        return release();
+    }
     if (Input::pointerDown()) grab(at);
     target_ = at;
     if (!Input::pointerHeld()) return release();

@@ -48,6 +48,7 @@ private:
     Ref<WobboBody> body_;
     std::vector<Held> held_;
     Vec2 target_;
+    bool warnedNonFinitePointer_ = false;
 };
 
 }  // namespace slime

@@ -255,7 +255,7 @@ TEST_F(WobboWorldTest, BodiesDrawTheirDebugLinesOnlyWhileAskedFor) {
     debug::setEnabled(wasEnabled);
 }
 
-#ifdef SLIME_CHECKED
+// In every build: the body is put back, and said so once with its name, not every sub-step.
 TEST_F(WobboWorldTest, ANonFinitePositionIsReportedWithTheBodysName) {
     auto& body = stillBody(*this, "broken slime", {});
     steps(1);
@@ -265,12 +265,13 @@ TEST_F(WobboWorldTest, ANonFinitePositionIsReportedWithTheBodysName) {
     world().update(kStep, 8);
     int reports = 0;
     for (const log::Line& line : log::history())
-        if (line.level == log::Level::Error && line.text.find("broken slime") != std::string::npos &&
+        if (line.level == log::Level::Warning && line.text.find("broken slime") != std::string::npos &&
             line.text.find("non-finite") != std::string::npos)
             ++reports;
-    EXPECT_EQ(reports, 1);  // once, not every sub-step
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(body.nonFiniteRecoveries(), 1);
+    EXPECT_TRUE(std::isfinite(body.mEdgePointMasses[2].mPosition.x));
 }
-#endif
 
 }  // namespace
 }  // namespace slime::test

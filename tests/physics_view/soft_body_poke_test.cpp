@@ -1,6 +1,8 @@
 // Playing with a soft body by dragging it, and the soft-body demo scene as it starts.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 #include "physics/soft_body_fixture.h"
@@ -117,6 +119,33 @@ TEST(RenderDemoScene, TexturedSlimesFallAndTheirMeshesFollow) {
     EXPECT_NEAR(mesh.vertices()[0].x, local.x, 1e-4f);
     EXPECT_NEAR(mesh.vertices()[0].y, local.y, 1e-4f);
     for (const auto& line : log::history()) EXPECT_EQ(line.level, log::Level::Info) << line.text;
+}
+
+// A pointer event from far outside the screen (3e38 pixels) or at infinity: the pull stays a
+// finite force toward it, and an infinite place is ignored, with one warning.
+TEST_F(SoftBodyPokeTest, APointerAtAnAbsurdPlaceNeverBreaksTheBody) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::pair<const char*, Vec2> cases[] = {{"far corner", {3e38f, -3e38f}}, {"far up", {0, 3e38f}},
+                                                  {"infinite", {inf, 0}}, {"NaN", {std::nanf(""), 0}}};
+    for (auto& [what, pixels] : cases) {
+        SetUp();
+        WobboSpringBody& body = floatingSquare({0, 0});
+        steps(1);
+        frameWith(PointerEvent::Type::Down, {0.9f, 0.9f});
+        ASSERT_EQ(poke->grabbedBody(), &body) << what;
+        log::clearHistory();
+        for (int i = 0; i < 30; ++i) {
+            Input::queue({PointerEvent::Type::Move, pixels, PointerEvent::kReplay});
+            steps(1);
+        }
+        for (int32_t i = 0; i < body.PointMassCount(); ++i) {
+            const Vec2 p = body.getPointMass(i)->mPosition;
+            EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << what << ": point " << i;
+        }
+        EXPECT_EQ(body.nonFiniteRecoveries(), 0) << what;
+        EXPECT_LE(log::history().size(), 1u) << what;
+        TearDown();
+    }
 }
 
 }  // namespace

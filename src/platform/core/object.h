@@ -1,6 +1,7 @@
 #pragma once
 // Base of everything that lives in a scene (scene objects and components), and Ref<T>, the
 // reference to something owned elsewhere that empties when its target is destroyed.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -91,8 +92,15 @@ public:
         set(obj);
         return *this;
     }
-    bool operator==(const Ref& o) const { return get() == o.get(); }
-    bool operator==(const T* o) const { return get() == o; }
+    // Against another Ref, a raw pointer or nullptr, either side first (the reversed forms and != follow).
+    // Each takes its pointer as it is, so none needs a conversion and no built-in pointer
+    // comparison through operator T*() competes with them.
+    friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, const T*>>>
+    friend bool operator==(const Ref& a, U* b) {
+        return a.get() == b;
+    }
+    friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }
 
     // Points the reference at obj; false (and empty) if obj is not a T.
     bool assign(Object* obj) {

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "platform/core/services.h"
 
@@ -46,12 +45,34 @@ bool Resources::isSafeRelativePath(const std::string& path) {
     return true;
 }
 
-bool Resources::readTextFile(const std::string& fullPath, std::string& out) {
+bool Resources::readTextFile(const std::string& fullPath, std::string& out, std::string* error) {
     std::ifstream in(fullPath, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
+    if (!in) {
+        std::error_code ec;
+        if (error && fs::exists(fullPath, ec)) *error = fullPath + ": cannot be read";
+        return false;
+    }
+    // Read in pieces up to one byte past the limit: the size on disk may lie (a pipe, a file
+    // still growing), what was read does not.
+    out.clear();
+    char buffer[64 * 1024];
+    while (in) {
+        in.read(buffer, sizeof buffer);
+        out.append(buffer, size_t(in.gcount()));
+        if (out.size() > kMaxDataFileBytes) {
+            out.clear();
+            out.shrink_to_fit();
+            if (error)
+                *error = fullPath + ": larger than the " + std::to_string(kMaxDataFileBytes >> 20) +
+                         " MB a data file may hold";
+            return false;
+        }
+    }
+    if (in.bad()) {
+        out.clear();
+        if (error) *error = fullPath + ": cannot be read";
+        return false;
+    }
     return true;
 }
 

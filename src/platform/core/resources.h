@@ -2,6 +2,7 @@
 // Built-in resources by path, as level designers name them: "level/main/3" is the file
 // data/resources/level/main/3.json, "textures/slime" the file data/textures/slime.png (the loader
 // of each resource type decides the folder and extension). Loaded resources are cached by path.
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,7 +20,11 @@ public:
     static void setDataRoot(std::string dir);
     // Rejects absolute paths and ".." so that data cannot reach outside the data folder.
     static bool isSafeRelativePath(const std::string& path);
-    static bool readTextFile(const std::string& fullPath, std::string& out);
+    // No data file is larger; a bigger one is refused unread rather than exhausting memory.
+    static constexpr std::size_t kMaxDataFileBytes = 16u << 20;
+    // False when the file is missing (error left empty), larger than kMaxDataFileBytes or
+    // unreadable (error says so, naming the file).
+    static bool readTextFile(const std::string& fullPath, std::string& out, std::string* error = nullptr);
 
     using Loader = std::function<std::shared_ptr<void>(const std::string& path, std::string& error)>;
     template <class T>

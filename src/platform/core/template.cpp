@@ -3,6 +3,7 @@
 // template_build.cpp.
 #include "platform/core/template.h"
 
+#include "platform/core/data_json.h"
 #include "platform/core/resources.h"
 #include "platform/core/template_internal.h"
 
@@ -11,9 +12,10 @@ namespace slime {
 bool Template::isSceneFile() const { return data_->root.contains("objects"); }
 
 std::shared_ptr<Template> Template::parse(std::string_view text, std::string source, std::string& error) {
-    json j = json::parse(text.begin(), text.end(), nullptr, false);
-    if (j.is_discarded()) {
-        error = source + ": not valid JSON";
+    json j;
+    std::string why;
+    if (!parseDataJson(text, j, why)) {
+        error = source + ": " + why;
         return nullptr;
     }
     if (!j.is_object()) {
@@ -36,9 +38,9 @@ namespace {
 const bool templateLoaderRegistered = [] {
     Resources::setLoader<Template>([](const std::string& path, std::string& error) -> std::shared_ptr<Template> {
         std::string file = Resources::dataRoot() + "/resources/" + path + ".json";
-        std::string text;
-        if (!Resources::readTextFile(file, text)) {
-            error = "resource '" + path + "' not found (looked for " + file + ")";
+        std::string text, why;
+        if (!Resources::readTextFile(file, text, &why)) {
+            error = !why.empty() ? why : "resource '" + path + "' not found (looked for " + file + ")";
             return nullptr;
         }
         return Template::parse(text, path, error);

@@ -1,8 +1,10 @@
 // Building object trees from templates and scene files: objects, components, placed prefabs with
 // their overrides, and the references between them.
 #include <algorithm>
+#include <limits>
 
 #include "platform/core/component_registry.h"
+#include "platform/core/data_json.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
 #include "platform/core/scene.h"
@@ -68,8 +70,9 @@ bool parseComponentKey(const std::string& key, std::pair<std::string, int>& out)
     return true;
 }
 
+// depth: how far below the placed object `out` lies (0 for the placement itself).
 void parseOverride(const json& j, Frame& frame, const std::string& where, Override& out, BuildContext& ctx,
-                   bool placement) {
+                   bool placement, int depth = 0) {
     out.frame = &frame;
     auto fail = [&](const std::string& what) { ctx.errors.push_back(where + ": " + what); };
     for (auto& [k, v] : j.items()) {
@@ -111,6 +114,12 @@ void parseOverride(const json& j, Frame& frame, const std::string& where, Overri
                     fail("child '" + path + "' expects an object of overrides");
                     continue;
                 }
+                const int below = depth + 1 + int(std::count(path.begin(), path.end(), '/'));
+                if (below > kMaxObjectDepth) {
+                    fail("child '" + path.substr(0, 200) + (path.size() > 200 ? "..." : "") + "' is nested deeper than " +
+                         std::to_string(kMaxObjectDepth) + " levels");
+                    continue;
+                }
                 Override* node = &out;
                 size_t start = 0;
                 while (start <= path.size()) {
@@ -119,7 +128,7 @@ void parseOverride(const json& j, Frame& frame, const std::string& where, Overri
                     node->frame = &frame;
                     start = slash + 1;
                 }
-                parseOverride(cv, frame, where + ": child '" + path + "'", *node, ctx, false);
+                parseOverride(cv, frame, where + ": child '" + path + "'", *node, ctx, false, below);
             }
         } else if (k == "addComponents" || k == "addChildren") {
             if (!v.is_array()) {
@@ -171,8 +180,9 @@ void applyTransformField(const std::string& k, const json& v, SceneObject& o, Bu
     }
 }
 
-SceneObject* buildObject(const json& j, SceneObject* parent, BuildContext& ctx, Frame& frame,
-                         const std::string& parentPath, const Override* ov, bool fileRoot);
+// Builds below ctx.path, the path of `parent` in the file being built.
+SceneObject* buildObject(const json& j, SceneObject* parent, BuildContext& ctx, Frame& frame, const Override* ov,
+                         bool fileRoot);
 
 // The name a child will have before overrides: a placed prefab's own or its root's.
 std::string declaredName(const json& j, int depth = 0) {
@@ -186,9 +196,8 @@ std::string declaredName(const json& j, int depth = 0) {
     return "object";
 }
 
-SceneObject* buildPrefab(const json& j, SceneObject* parent, BuildContext& ctx, Frame& frame,
-                         const std::string& parentPath, const Override* outer) {
-    std::string where = objectWhere(frame, joinPath(parentPath, declaredName(j)));
+SceneObject* buildPrefab(const json& j, SceneObject* parent, BuildContext& ctx, Frame& frame, const Override* outer) {
+    std::string where = objectWhere(frame, joinPath(ctx.path, declaredName(j)));
     if (!j["prefab"].is_string()) {
         ctx.errors.push_back(where + ": field 'prefab' expects a resource path");
         return nullptr;
@@ -216,7 +225,7 @@ SceneObject* buildPrefab(const json& j, SceneObject* parent, BuildContext& ctx, 
     // The prefab's own paths start at this instance's root.
     Frame* inner = ctx.newFrame(t->source(), nullptr, false);
     ctx.prefabStack.push_back(name);
-    SceneObject* o = buildObject(t->data().root, parent, ctx, *inner, parentPath, &own, true);
+    SceneObject* o = buildObject(t->data().root, parent, ctx, *inner, &own, true);
     ctx.prefabStack.pop_back();
     inner->root = o;
     return o;
@@ -332,31 +341,43 @@ void buildChildren(const json& j, const Override* ov, SceneObject& o, BuildConte
         const json& ch = j["children"];
         if (!ch.is_array()) ctx.errors.push_back(objectWhere(frame, path) + ": field 'children' expects a list");
         for (size_t i = 0; ch.is_array() && i < ch.size(); ++i)
-            buildObject(ch[i], &o, ctx, frame, path, overrideFor(ch[i]), false);
+            buildObject(ch[i], &o, ctx, frame, overrideFor(ch[i]), false);
     }
     if (ov)
-        for (auto& [cj, addedBy] : ov->addedChildren) buildObject(*cj, &o, ctx, *addedBy, path, overrideFor(*cj), false);
+        for (auto& [cj, addedBy] : ov->addedChildren) buildObject(*cj, &o, ctx, *addedBy, overrideFor(*cj), false);
     if (ov)
         for (auto& [name, child] : ov->children)
             if (!used.count(name))
                 ctx.errors.push_back(objectWhere(*child.frame, path) + ": no child '" + name + "' to override");
 }
 
-SceneObject* buildObject(const json& j, SceneObject* parent, BuildContext& ctx, Frame& frame,
-                         const std::string& parentPath, const Override* ov, bool fileRoot) {
+SceneObject* buildObject(const json& j, SceneObject* parent, BuildContext& ctx, Frame& frame, const Override* ov,
+                         bool fileRoot) {
     if (!j.is_object()) {
-        ctx.errors.push_back(objectWhere(frame, parentPath) + ": a child must be a JSON object");
+        ctx.errors.push_back(objectWhere(frame, ctx.path) + ": a child must be a JSON object");
         return nullptr;
     }
-    if (j.contains("prefab")) return buildPrefab(j, parent, ctx, frame, parentPath, ov);
+    if (j.contains("prefab")) return buildPrefab(j, parent, ctx, frame, ov);
+    if (ctx.depth >= ctx.maxDepth) {
+        ctx.errors.push_back(objectWhere(frame, ctx.path) + ": children nested deeper than " +
+                             std::to_string(ctx.maxDepth) + " levels");
+        return nullptr;
+    }
     std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "object";
     if (ov && ov->props.count("name")) name = ov->props.at("name").value.get<std::string>();
-    std::string path = joinPath(parentPath, name);
+    // One path string for the whole build, grown and cut back level by level.
+    const size_t parentLength = ctx.path.size();
+    if (parentLength) ctx.path += '/';
+    ctx.path += name;
+    ++ctx.depth;
+    const std::string& path = ctx.path;
     SceneObject& o = ctx.scene.createObject(name, parent);
     applyObjectFields(j, o, ctx, objectWhere(frame, path), fileRoot);
     if (ov) applyOverrideProps(*ov, o, ctx, path);
     buildComponents(j, ov, o, ctx, frame, path);
     buildChildren(j, ov, o, ctx, frame, path);
+    --ctx.depth;
+    ctx.path.resize(parentLength);
     return &o;
 }
 
@@ -443,7 +464,7 @@ SceneObject* instantiateTemplate(Scene& scene, const Template& tmpl, SceneObject
 }  // namespace
 
 SceneObject* buildTemplateRoot(const json& j, SceneObject* parent, BuildContext& ctx, Frame& frame) {
-    SceneObject* root = buildObject(j, parent, ctx, frame, "", nullptr, true);
+    SceneObject* root = buildObject(j, parent, ctx, frame, nullptr, true);
     frame.root = root;
     return root;
 }
@@ -483,6 +504,7 @@ SceneObject& Scene::instantiate(const SceneObject& original, Vec3 position, floa
     json tree = dumpTree(original, {&original, false});
     BuildScope scope(*this);
     BuildContext ctx(*this);
+    ctx.maxDepth = std::numeric_limits<int>::max();  // a copy of what exists already, however deep
     SceneObject* root = buildTemplateRoot(tree, parent, ctx, *ctx.newFrame("copy of '" + original.name() + "'", nullptr, false));
     std::string err;
     if (!finishBuild(ctx, err)) log::error(err);
@@ -505,7 +527,7 @@ bool loadSceneText(Scene& scene, std::string_view text, const std::string& sourc
     Frame& frame = *ctx.newFrame(source, nullptr, true);
     std::vector<SceneObject*> roots;
     for (auto& o : j["objects"])
-        if (SceneObject* r = buildObject(o, nullptr, ctx, frame, "", nullptr, false)) roots.push_back(r);
+        if (SceneObject* r = buildObject(o, nullptr, ctx, frame, nullptr, false)) roots.push_back(r);
     if (!finishBuild(ctx, error)) {
         for (SceneObject* r : roots) SceneBuildAccess::discardUnawoken(scene, *r);
         return false;
@@ -519,18 +541,19 @@ bool loadSceneFile(Scene& scene, const std::string& name, std::string& error) {
         return false;
     }
     std::string file = Resources::dataRoot() + "/scenes/" + name + ".json";
-    std::string text;
-    if (!Resources::readTextFile(file, text)) {
-        error = "scene '" + name + "' not found (looked for " + file + ")";
+    std::string text, why;
+    if (!Resources::readTextFile(file, text, &why)) {
+        error = !why.empty() ? why : "scene '" + name + "' not found (looked for " + file + ")";
         return false;
     }
     return loadSceneText(scene, text, "scenes/" + name, error);
 }
 
 bool applyFields(Component& c, std::string_view text, std::string& error) {
-    json j = json::parse(text.begin(), text.end(), nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        error = "fields must be a JSON object";
+    json j;
+    std::string why;
+    if (!parseDataJson(text, j, why) || !j.is_object()) {
+        error = "fields must be a JSON object" + (why.empty() ? "" : " (" + why + ")");
         return false;
     }
     BuildContext ctx(c.scene());

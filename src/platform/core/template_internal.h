@@ -61,8 +61,14 @@ struct RefFixup {
     const Frame* frame;
 };
 
+// Objects of a file (with the prefabs it places) nest at most this deep.
+constexpr int kMaxObjectDepth = 64;
+
 struct BuildContext {
     Scene& scene;
+    std::string path;  // of the object being built, inside the file that writes it
+    int depth = 0;     // objects above the one being built
+    int maxDepth = kMaxObjectDepth;
     std::vector<std::string> errors;
     std::vector<RefFixup> fixups;
     std::vector<std::unique_ptr<Frame>> frames;

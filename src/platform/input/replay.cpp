@@ -4,31 +4,29 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
-
+#include "platform/core/data_json.h"
+#include "platform/core/resources.h"
 #include "platform/input/input.h"
 
 namespace slime {
 using json = nlohmann::json;
 
 bool Replay::loadFile(const std::string& path, Replay& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read the replay file '" + path + "'";
+    std::string text, why;
+    if (!Resources::readTextFile(path, text, &why)) {
+        error = !why.empty() ? why : "cannot read the replay file '" + path + "'";
         return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return parse(ss.str(), path, out, error);
+    return parse(text, path, out, error);
 }
 
 bool Replay::parse(const std::string& text, const std::string& source, Replay& out, std::string& error) {
     out = Replay();
     const char* shape = " (expected {\"events\": [{\"frame\": 10, \"type\": \"down\", \"x\": 900, \"y\": 500}, ...]})";
-    json j = json::parse(text, nullptr, false);
-    if (j.is_discarded()) {
-        error = "replay " + source + ": not valid JSON" + shape;
+    json j;
+    std::string why;
+    if (!parseDataJson(text, j, why)) {
+        error = "replay " + source + ": " + why + shape;
         return false;
     }
     if (!j.is_object() || !j.contains("events") || !j["events"].is_array()) {

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/data_json.h"
 #include "platform/core/resources.h"
 
 namespace slime {
@@ -16,9 +17,11 @@ const std::shared_ptr<PhysicsMaterial>& PhysicsMaterial::defaultMaterial() {
 std::shared_ptr<PhysicsMaterial> PhysicsMaterial::parse(const std::string& text, const std::string& source,
                                                         std::string& error) {
     using json = nlohmann::json;
-    json j = json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        error = source + ": a physics material is a JSON object {\"friction\": 0.4, \"bounciness\": 0}";
+    json j;
+    std::string why;
+    if (!parseDataJson(text, j, why) || !j.is_object()) {
+        error = source + ": a physics material is a JSON object {\"friction\": 0.4, \"bounciness\": 0}" +
+                (why.empty() ? "" : " (" + why + ")");
         return nullptr;
     }
     auto m = std::make_shared<PhysicsMaterial>();
@@ -52,9 +55,9 @@ const bool materialLoaderRegistered = [] {
             // "materials/ice" as resource paths go; a bare "ice" means the same file.
             std::string rel = path.find('/') == std::string::npos ? "materials/" + path : path;
             std::string file = Resources::dataRoot() + "/resources/" + rel + ".json";
-            std::string text;
-            if (!Resources::readTextFile(file, text)) {
-                error = "physics material '" + path + "' not found (looked for " + file + ")";
+            std::string text, why;
+            if (!Resources::readTextFile(file, text, &why)) {
+                error = !why.empty() ? why : "physics material '" + path + "' not found (looked for " + file + ")";
                 return nullptr;
             }
             return PhysicsMaterial::parse(text, rel, error);

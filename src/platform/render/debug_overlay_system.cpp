@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <unordered_map>
@@ -124,6 +125,35 @@ struct DebugOverlaySystem::Impl {
 DebugOverlaySystem::DebugOverlaySystem(Scene& scene) : scene_(scene), impl_(std::make_unique<Impl>()) {}
 DebugOverlaySystem::~DebugOverlaySystem() = default;
 
+namespace {
+// Cuts a line to a little more than the picture; false when none of it is there or it is not
+// finite. SDL turns line ends into integers and walks lines pixel by pixel: a line to an
+// exploded body (1e30 pixels away) would overflow the one and stall the other.
+bool clipToPicture(Vec2& a, Vec2& b, float width, float height) {
+    if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) return false;
+    constexpr double kGuard = 8;
+    double t0 = 0, t1 = 1;
+    const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+    // Liang-Barsky: each side of the rectangle as p t <= q.
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x + kGuard, width + kGuard - a.x, a.y + kGuard, height + kGuard - a.y};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
+        if (t0 > t1) return false;
+    }
+    const Vec2 from = a;
+    a = {float(from.x + t0 * dx), float(from.y + t0 * dy)};
+    b = {float(from.x + t1 * dx), float(from.y + t1 * dy)};
+    return true;
+}
+}  // namespace
+
 void DebugOverlaySystem::render() {
     auto* rs = scene_.findSystem<RenderSystem>();
     SDL_Renderer* target = rs ? rs->target() : nullptr;
@@ -143,6 +173,7 @@ void DebugOverlaySystem::render() {
         ViewMapping view = cam->viewMapping();
         for (const debug::Line& l : debug::lines()) {
             Vec2 a = view.toPixels(l.from.xy()), b = view.toPixels(l.to.xy());
+            if (!clipToPicture(a, b, float(view.width), float(view.height))) continue;
             SDL_SetRenderDrawColor(target, to8(l.color.r), to8(l.color.g), to8(l.color.b), to8(l.color.a));
             SDL_RenderDrawLineF(target, a.x, a.y, b.x, b.y);
         }

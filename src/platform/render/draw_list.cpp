@@ -21,6 +21,14 @@ struct DrawList::Batch {
     int width = 0, height = 0;
     double areaLimit = 0;  // limit on doubled pixel area for the current texture
 
+    // Any triangle (an exploding body, a sprite a hundred million units long) reaches the
+    // rasteriser finite and inside the picture's guard band: this many pixels around the picture,
+    // where cut edges are never seen. Then no triangle is much larger than the picture, so the
+    // quartering above always brings it under the limit.
+    static constexpr float kGuard = 64.f;
+
+    // Drops what is not finite or wholly off the picture, cuts what reaches past the guard band.
+    void clipAndPush(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
     void push(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, int depth);
 };
 
@@ -33,7 +41,65 @@ SDL_Vertex midpoint(const SDL_Vertex& a, const SDL_Vertex& b) {
     m.tex_coord = {(a.tex_coord.x + b.tex_coord.x) * 0.5f, (a.tex_coord.y + b.tex_coord.y) * 0.5f};
     return m;
 }
+
+bool finite(const SDL_Vertex& v) {
+    return std::isfinite(v.position.x) && std::isfinite(v.position.y) && std::isfinite(v.tex_coord.x) &&
+           std::isfinite(v.tex_coord.y);
+}
+
+Uint8 lerpByte(Uint8 a, Uint8 b, double t) { return Uint8(std::lround(a + (double(b) - a) * t)); }
+
+// The point of edge a-b where the coordinate `axis` (0: x, 1: y) equals `at`; everything else in
+// proportion. In doubles: the ends may lie 1e20 pixels apart.
+SDL_Vertex cut(const SDL_Vertex& a, const SDL_Vertex& b, int axis, float at) {
+    const double pa = axis ? a.position.y : a.position.x, pb = axis ? b.position.y : b.position.x;
+    const double t = (double(at) - pa) / (pb - pa);
+    auto mix = [t](float u, float v) { return float(u + (double(v) - u) * t); };
+    SDL_Vertex m;
+    m.position = {mix(a.position.x, b.position.x), mix(a.position.y, b.position.y)};
+    (axis ? m.position.y : m.position.x) = at;
+    m.color = {lerpByte(a.color.r, b.color.r, t), lerpByte(a.color.g, b.color.g, t), lerpByte(a.color.b, b.color.b, t),
+               lerpByte(a.color.a, b.color.a, t)};
+    m.tex_coord = {mix(a.tex_coord.x, b.tex_coord.x), mix(a.tex_coord.y, b.tex_coord.y)};
+    return m;
+}
+
+// Keeps the part of a convex polygon on one side of a line x = at or y = at (keepBelow: the side
+// of smaller values). A triangle cut by four lines has at most 7 corners.
+int clipPolygon(const SDL_Vertex* in, int n, SDL_Vertex* out, int axis, float at, bool keepBelow) {
+    int m = 0;
+    auto inside = [&](const SDL_Vertex& v) {
+        const float c = axis ? v.position.y : v.position.x;
+        return keepBelow ? c <= at : c >= at;
+    };
+    for (int i = 0; i < n; ++i) {
+        const SDL_Vertex& p = in[i];
+        const SDL_Vertex& q = in[(i + 1) % n];
+        const bool pIn = inside(p), qIn = inside(q);
+        if (pIn) out[m++] = p;
+        if (pIn != qIn) out[m++] = cut(p, q, axis, at);
+    }
+    return m;
+}
 }  // namespace
+
+void DrawList::Batch::clipAndPush(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {
+    if (!finite(a) || !finite(b) || !finite(c)) return;
+    const float minX = std::min({a.position.x, b.position.x, c.position.x});
+    const float maxX = std::max({a.position.x, b.position.x, c.position.x});
+    const float minY = std::min({a.position.y, b.position.y, c.position.y});
+    const float maxY = std::max({a.position.y, b.position.y, c.position.y});
+    if (maxX < 0 || maxY < 0 || minX > width || minY > height) return;  // off the picture
+    const float left = -kGuard, top = -kGuard, right = width + kGuard, bottom = height + kGuard;
+    if (minX >= left && maxX <= right && minY >= top && maxY <= bottom) return push(a, b, c, 0);
+    SDL_Vertex polygon[8] = {a, b, c}, scratch[8];
+    int n = 3;
+    n = clipPolygon(polygon, n, scratch, 0, left, false);
+    n = clipPolygon(scratch, n, polygon, 0, right, true);
+    n = clipPolygon(polygon, n, scratch, 1, top, false);
+    n = clipPolygon(scratch, n, polygon, 1, bottom, true);
+    for (int i = 1; i + 1 < n; ++i) push(polygon[0], polygon[i], polygon[i + 1], 0);
+}
 
 void DrawList::Batch::push(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c, int depth) {
     if (software && areaLimit > 0) {
@@ -80,11 +146,16 @@ void DrawList::restart(SDL_Renderer* target, const ViewMapping& view) {
     triangles_ = 0;
 }
 
-static Uint8 toByte(float v) { return Uint8(mathf::clamp01(v) * 255.f + 0.5f); }
+// NaN is black rather than undefined.
+static Uint8 toByte(float v) { return v > 0 ? Uint8(mathf::clamp01(v) * 255.f + 0.5f) : 0; }
 
 void DrawList::add(Texture* texture, const DrawVertex* v, int vertexCount, const int* idx, int indexCount) {
     if (vertexCount <= 0 || indexCount < 3) return;
     Batch& b = *batch_;
+    auto inGuardBand = [&b](const SDL_Vertex& p) {
+        return finite(p) && p.position.x >= -Batch::kGuard && p.position.y >= -Batch::kGuard &&
+               p.position.x <= b.width + Batch::kGuard && p.position.y <= b.height + Batch::kGuard;
+    };
     if (texture != b.texture) {
         flush();
         b.texture = texture;
@@ -104,11 +175,12 @@ void DrawList::add(Texture* texture, const DrawVertex* v, int vertexCount, const
         int i0 = idx[t], i1 = idx[t + 1], i2 = idx[t + 2];
         if (i0 < 0 || i1 < 0 || i2 < 0 || i0 >= vertexCount || i1 >= vertexCount || i2 >= vertexCount) continue;
         ++triangles_;
-        if (b.software && b.areaLimit > 0) {
+        const SDL_Vertex &va = b.vertices[size_t(base + i0)], &vb = b.vertices[size_t(base + i1)],
+                         &vc = b.vertices[size_t(base + i2)];
+        if ((b.software && b.areaLimit > 0) || !inGuardBand(va) || !inGuardBand(vb) || !inGuardBand(vc)) {
             // Copies, as push() may grow the vertex array.
-            SDL_Vertex va = b.vertices[size_t(base + i0)], vb = b.vertices[size_t(base + i1)],
-                       vc = b.vertices[size_t(base + i2)];
-            b.push(va, vb, vc, 0);
+            const SDL_Vertex ca = va, cb = vb, cc = vc;
+            b.clipAndPush(ca, cb, cc);
             continue;
         }
         b.indices.push_back(base + i0);

@@ -2,15 +2,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/data_json.h"
 #include "platform/core/resources.h"
 
 namespace slime {
 using json = nlohmann::json;
 
 std::shared_ptr<Material> Material::parse(const std::string& text, const std::string& source, std::string& error) {
-    json j = json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        error = source + ": a material must be a JSON object";
+    json j;
+    std::string why;
+    if (!parseDataJson(text, j, why) || !j.is_object()) {
+        error = source + ": a material must be a JSON object" + (why.empty() ? "" : " (" + why + ")");
         return nullptr;
     }
     auto m = std::make_shared<Material>();
@@ -62,9 +64,9 @@ namespace {
 const bool materialLoaderRegistered = [] {
     Resources::setLoader<Material>([](const std::string& path, std::string& error) -> std::shared_ptr<Material> {
         std::string file = Resources::dataRoot() + "/" + path + ".material.json";
-        std::string text;
-        if (!Resources::readTextFile(file, text)) {
-            error = "material '" + path + "' not found (looked for " + file + ")";
+        std::string text, why;
+        if (!Resources::readTextFile(file, text, &why)) {
+            error = !why.empty() ? why : "material '" + path + "' not found (looked for " + file + ")";
             return nullptr;
         }
         return Material::parse(text, path, error);

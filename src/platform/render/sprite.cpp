@@ -5,6 +5,7 @@
 #include <charconv>
 #include <filesystem>
 
+#include "platform/core/data_json.h"
 #include "platform/core/resources.h"
 
 namespace slime {
@@ -53,9 +54,10 @@ bool readPair(const json& j, float& a, float& b) {
 
 std::shared_ptr<SpriteSheet> SpriteSheet::parse(const std::string& text, std::shared_ptr<Texture> texture,
                                                 const std::string& source, std::string& error) {
-    json j = json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        error = source + ": a sprite sheet must be a JSON object";
+    json j;
+    std::string why;
+    if (!parseDataJson(text, j, why) || !j.is_object()) {
+        error = source + ": a sprite sheet must be a JSON object" + (why.empty() ? "" : " (" + why + ")");
         return nullptr;
     }
     auto sheet = std::make_shared<SpriteSheet>();
@@ -129,11 +131,15 @@ std::shared_ptr<SpriteSheet> loadSheet(const std::string& path, std::string& err
     if (!texture) return nullptr;
     std::string file = Resources::dataRoot() + "/" + path + ".json";
     std::string text;
-    if (!std::filesystem::exists(file) || !Resources::readTextFile(file, text)) {
+    if (!std::filesystem::exists(file)) {
         auto sheet = std::make_shared<SpriteSheet>();
         sheet->texture = texture;
         sheet->sprites.push_back(Sprite::wholeTexture(texture));
         return sheet;
+    }
+    if (std::string why; !Resources::readTextFile(file, text, &why)) {
+        error = why.empty() ? file + ": cannot be read" : why;
+        return nullptr;
     }
     return SpriteSheet::parse(text, texture, path + ".json", error);
 }

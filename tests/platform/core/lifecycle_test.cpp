@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,29 @@ TEST_F(LifecycleTest, RefEmptiesOnlyAtTheEndOfTheFrame) {
     EXPECT_FALSE(kidRef);
     EXPECT_EQ(calls.back(), "o.destroy");
     EXPECT_EQ(scene.find("o"), nullptr);
+}
+
+// Refs compare with Refs, raw pointers (either side, const or not, of a base type too) and nullptr,
+// the way lists of them are searched; every compiler the game builds with takes each form.
+TEST_F(LifecycleTest, RefsCompareWithRefsPointersAndNull) {
+    Scene scene;
+    Recorder& a = scene.createObject("a").addComponent<Recorder>("a");
+    Recorder& b = scene.createObject("b").addComponent<Recorder>("b");
+    Recorder* pa = &a;
+    const Recorder* ca = &a;
+    std::vector<Ref<Recorder>> refs{Ref<Recorder>(a), Ref<Recorder>(b)};
+    EXPECT_EQ(std::find(refs.begin(), refs.end(), pa), refs.begin());
+    EXPECT_EQ(std::find(refs.begin(), refs.end(), &b), refs.begin() + 1);
+    EXPECT_TRUE(refs[0] == pa && pa == refs[0] && refs[0] == ca && ca == refs[0]);
+    EXPECT_TRUE(refs[0] != &b && &b != refs[0] && refs[0] != refs[1]);
+    EXPECT_TRUE(refs[0] == Ref<Recorder>(a));
+    EXPECT_TRUE(refs[0] != nullptr && nullptr != refs[0]);
+    Ref<Component> base(a);
+    EXPECT_TRUE(base == pa && base == static_cast<Component*>(pa));
+    destroy(a);
+    scene.frame(0.02f);
+    EXPECT_TRUE(refs[0] == nullptr);  // emptied by the destruction
+    EXPECT_TRUE(refs[0] != pa);
 }
 
 TEST_F(LifecycleTest, DestroyingOneComponentKeepsItsObject) {

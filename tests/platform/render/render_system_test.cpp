@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/core/scene.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_filter.h"
@@ -167,4 +169,43 @@ TEST_F(RenderSystemTest, OwnMaterialIsACopyThatLeavesTheSharedOneAlone) {
     auto& c = scene.createObject("c").addComponent<MeshRenderer>();
     EXPECT_EQ(c.sharedMaterial(), nullptr);
     EXPECT_EQ(c.material().color, Color::white());
+}
+
+TEST_F(RenderSystemTest, HugeAndNonFiniteGeometryIsCutOrDroppedBeforeTheSoftwareFiller) {
+    // A runaway sprite size or an exploded body's outline: what is on the picture draws, what is
+    // not finite is dropped, and SDL's filler never sees a triangle it cannot handle.
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        std::vector<Vec3> vertices;  // a mesh when not empty, else a 24 x 1e8 sprite
+        Color drawn;                 // expected all over the picture
+    };
+    const Case cases[] = {
+        {"tall sprite", {}, kGreen},
+        {"huge mesh", {{-1e30f, -1e30f, 0}, {0, 1e30f, 0}, {1e30f, -1e30f, 0}}, kBlue},
+        {"huge mesh, ends far off the picture", {{-3e8f, -10, 0}, {3e8f, -10, 0}, {3e8f, 1e8f, 0}}, kBlue},
+        {"infinite corner", {{-1, -1, 0}, {inf, 0, 0}, {1, 1, 0}}, Color::black()},
+        {"NaN corner", {{-1, -1, 0}, {nan, 0, 0}, {1, 1, 0}}, Color::black()},
+    };
+    for (const Case& c : cases) {
+        SoftwareTarget target(1920, 1080);
+        Scene scene;
+        scene.system<RenderSystem>().setTarget(target.renderer);
+        camera(scene, Color::black());
+        SceneObject& o = scene.createObject(c.what);
+        if (c.vertices.empty()) {
+            auto& r = o.addComponent<SpriteRenderer>();
+            r.setSprite(Sprite::wholeTexture(Texture::solid(1024, 1024, kGreen)));
+            r.drawMode = SpriteRenderer::DrawMode::Sliced;
+            r.setSize({24, 1e8f});
+        } else {
+            Mesh& mesh = o.addComponent<MeshFilter>().mesh();
+            mesh.setVertices(c.vertices);
+            mesh.setTriangles({0, 1, 2});
+            o.addComponent<MeshRenderer>().material().color = kBlue;
+        }
+        scene.frame(0.02f);
+        for (auto [x, y] : {std::pair{960, 540}, {0, 0}, {1919, 1079}})
+            EXPECT_TRUE(sameColor(target.pixel(x, y), c.drawn)) << c.what << " at " << x << ", " << y;
+    }
 }

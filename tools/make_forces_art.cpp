@@ -54,7 +54,7 @@ RGBA wind(float x, float y) {
 
 RGBA air(float x, float y) {
     // Faint sky blue with soft motes, for a zone without gravity.
-    RGBA c = {0.75f, 0.92f, 1, 0.22f};
+    RGBA c = {0.75f, 0.92f, 1, 0.3f};
     const float motes[4][2] = {{12, 14}, {44, 24}, {26, 48}, {56, 56}};
     for (const auto& m : motes) {
         float dx = std::fabs(x - m[0]), dy = std::fabs(y - m[1]);

@@ -15,26 +15,26 @@ struct RGBA {
     float r = 0, g = 0, b = 0, a = 0;
 };
 
-RGBA over(RGBA dst, RGBA c, float t) {
+inline RGBA over(RGBA dst, RGBA c, float t) {
     float a = c.a * t;
     float outA = a + dst.a * (1 - a);
     if (outA <= 0) return {};
     auto ch = [&](float s, float d) { return (s * a + d * dst.a * (1 - a)) / outA; };
     return {ch(c.r, dst.r), ch(c.g, dst.g), ch(c.b, dst.b), outA};
 }
-RGBA hex(uint32_t v, float a = 1) { return {((v >> 16) & 255) / 255.f, ((v >> 8) & 255) / 255.f, (v & 255) / 255.f, a}; }
-float clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
+inline RGBA hex(uint32_t v, float a = 1) { return {((v >> 16) & 255) / 255.f, ((v >> 8) & 255) / 255.f, (v & 255) / 255.f, a}; }
+inline float clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
 // Coverage of a shape from its signed distance d (negative inside), antialiased over `soft` pixels.
-float cover(float d, float soft = 1.f) { return clamp01(0.5f - d / soft); }
+inline float cover(float d, float soft = 1.f) { return clamp01(0.5f - d / soft); }
 
 // Signed distance to a segment of half-width r.
-float segment(float x, float y, float ax, float ay, float bx, float by, float r) {
+inline float segment(float x, float y, float ax, float ay, float bx, float by, float r) {
     float px = x - ax, py = y - ay, dx = bx - ax, dy = by - ay;
     float t = clamp01((px * dx + py * dy) / (dx * dx + dy * dy));
     return std::hypot(px - dx * t, py - dy * t) - r;
 }
 // Signed distance to a triangle (a, b, c), any winding.
-float triangle(float x, float y, float ax, float ay, float bx, float by, float cx, float cy) {
+inline float triangle(float x, float y, float ax, float ay, float bx, float by, float cx, float cy) {
     auto edge = [&](float x0, float y0, float x1, float y1) { return (x1 - x0) * (y - y0) - (y1 - y0) * (x - x0); };
     float e0 = edge(ax, ay, bx, by), e1 = edge(bx, by, cx, cy), e2 = edge(cx, cy, ax, ay);
     bool inside = (e0 >= 0 && e1 >= 0 && e2 >= 0) || (e0 <= 0 && e1 <= 0 && e2 <= 0);
@@ -43,7 +43,7 @@ float triangle(float x, float y, float ax, float ay, float bx, float by, float c
     return inside ? -d : d;
 }
 // Five-pointed star around (cx, cy): outer radius R, inner r.
-float star(float x, float y, float cx, float cy, float R, float r) {
+inline float star(float x, float y, float cx, float cy, float R, float r) {
     float best = 1e9f;
     bool inside = false;
     for (int i = 0; i < 5; ++i) {
@@ -58,7 +58,7 @@ float star(float x, float y, float cx, float cy, float R, float r) {
     return inside ? -best : best;
 }
 
-bool render(SDL_Surface* s, int ox, int oy, int w, int h, const std::function<RGBA(float, float)>& shade) {
+inline bool render(SDL_Surface* s, int ox, int oy, int w, int h, const std::function<RGBA(float, float)>& shade) {
     auto* px = static_cast<uint8_t*>(s->pixels);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {

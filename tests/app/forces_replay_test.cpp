@@ -27,6 +27,7 @@
 #include "platform/render/screen.h"
 #include "player/jump.h"
 #include "progress/level_mananger.h"
+#include "replay_fixture.h"
 
 using namespace slime;
 
@@ -44,11 +45,9 @@ TEST(ForcesReplay, TheRecordedDragsCarryTheSlimeThroughEveryForceToTheGoal) {
     Screen::setSize(1920, 1080);
     PhysicsWorld2D::setGravity({0, -9.81f});
 
-    std::string text, error;
-    const std::string file = std::string(SLIME_SOURCE_DIR) + "/tests/fixtures/replays/forces_1.json";
-    ASSERT_TRUE(Resources::readTextFile(file, text)) << file;
-    auto replay = std::make_shared<Replay>();
-    ASSERT_TRUE(Replay::parse(text, file, *replay, error)) << error;
+    std::string error;
+    auto replay = test::loadReplayFixture("forces_1", error);
+    ASSERT_TRUE(replay) << error;
 
     // Frames at which each effect showed, by name; what a trace of the run shows.
     std::map<std::string, int> seen;

@@ -32,6 +32,21 @@ constexpr float kDegreesToRadians = 0.017453292f;
 // after the body leaves.
 constexpr float kAttractorGravityHold = 0.1f;
 
+// Water and ice say when the slime comes in and goes out.
+void enterLogged(BodyList& bodies, const Collider& other) {
+    WobboBody* body = playerBody(other);
+    if (!body) return;
+    log::info("add");
+    bodies.add(*body);
+}
+
+void exitLogged(BodyList& bodies, const Collider& other) {
+    WobboBody* body = playerBody(other);
+    if (!body) return;
+    log::info("remove");
+    bodies.remove(*body);
+}
+
 std::string vectorText(Vec3 v) {
     char buffer[96];
     std::snprintf(buffer, sizeof buffer, "(%.2f, %.2f, %.2f)", double(v.x), double(v.y), double(v.z));
@@ -55,19 +70,8 @@ void water::start() {
         log::warning(gameObject().path() + ": water has no collider; its surface is taken at y = " + std::to_string(y));
 }
 
-void water::onTriggerEnter(Collider& other) {
-    WobboBody* body = playerBody(other);
-    if (!body) return;
-    log::info("add");
-    bodys.add(*body);
-}
-
-void water::onTriggerExit(Collider& other) {
-    WobboBody* body = playerBody(other);
-    if (!body) return;
-    log::info("remove");
-    bodys.remove(*body);
-}
+void water::onTriggerEnter(Collider& other) { enterLogged(bodys, other); }
+void water::onTriggerExit(Collider& other) { exitLogged(bodys, other); }
 
 void water::fixedUpdate() {
     const float h = Time::fixedDeltaTime();
@@ -157,19 +161,8 @@ void flyZone::update() {
 
 void iceAddSpeed::describe(Describer& d) { d.field("mul", mul); }
 
-void iceAddSpeed::onTriggerEnter(Collider& other) {
-    WobboBody* body = playerBody(other);
-    if (!body) return;
-    log::info("add");
-    bodys.add(*body);
-}
-
-void iceAddSpeed::onTriggerExit(Collider& other) {
-    WobboBody* body = playerBody(other);
-    if (!body) return;
-    log::info("remove");
-    bodys.remove(*body);
-}
+void iceAddSpeed::onTriggerEnter(Collider& other) { enterLogged(bodys, other); }
+void iceAddSpeed::onTriggerExit(Collider& other) { exitLogged(bodys, other); }
 
 void iceAddSpeed::update() {
     const float theta = transform().rotation() * kDegreesToRadians;

@@ -8,7 +8,6 @@
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/physics2d/collider.h"
-#include "platform/render/renderer.h"
 #include "player/jump.h"
 
 namespace slime {
@@ -32,8 +31,7 @@ void flyBall::describe(Describer& d) {
 
 void flyBall::start() {
     startPosition = transform().position();
-    collider_ = getComponent<Collider>();
-    renderer_ = getComponent<Renderer>();
+    part_.find(*this);
 }
 
 void flyBall::onTriggerEnter(Collider& other) {
@@ -104,11 +102,9 @@ void flyBall::endFly() {
 Sequence flyBall::returnHome() {
     returning_ = true;
     transform().setPosition(startPosition);
-    if (collider_) collider_->setEnabled(false);
-    if (renderer_) renderer_->setEnabled(false);
+    part_.show(false);
     co_await wait(returnTime);
-    if (collider_) collider_->setEnabled(true);
-    if (renderer_) renderer_->setEnabled(true);
+    part_.show(true);
     returning_ = false;
 }
 

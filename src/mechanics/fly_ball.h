@@ -7,6 +7,7 @@
 //
 // wait -> (slime enters) get -> (hold runs out, or the player drags) fly -> (flight timer) wait.
 // A slime that is gone (a respawn) while held or flying ends the flight: the ball goes home.
+#include "mechanics/forces/hideable.h"
 #include "platform/core/math.h"
 #include "player/fly_ball_link.h"
 
@@ -14,7 +15,6 @@ namespace slime {
 
 class jump;
 class Collider;
-class Renderer;
 class WobboBody;
 
 class flyBall : public FlyBallLink {
@@ -46,8 +46,7 @@ private:
     Sequence returnHome();
     SequenceId flight_ = 0;
     SequenceId return_ = 0;
-    Ref<Collider> collider_;
-    Ref<Renderer> renderer_;
+    Hideable part_;
     bool returning_ = false;
 };
 

@@ -13,7 +13,6 @@
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/physics2d/collider.h"
-#include "platform/render/renderer.h"
 
 namespace slime {
 
@@ -182,10 +181,7 @@ void changeSpeedObject::describe(Describer& d) {
     d.field("wait", wait);
 }
 
-void changeSpeedObject::start() {
-    collider_ = getComponent<Collider>();
-    renderer_ = getComponent<Renderer>();
-}
+void changeSpeedObject::start() { part_.find(*this); }
 
 void changeSpeedObject::onTriggerEnter(Collider& other) {
     if (resting_) return;
@@ -197,11 +193,9 @@ void changeSpeedObject::onTriggerEnter(Collider& other) {
 
 Sequence changeSpeedObject::rest() {
     resting_ = true;
-    if (collider_) collider_->setEnabled(false);
-    if (renderer_) renderer_->setEnabled(false);
+    part_.show(false);
     co_await slime::wait(wait);
-    if (collider_) collider_->setEnabled(true);
-    if (renderer_) renderer_->setEnabled(true);
+    part_.show(true);
     resting_ = false;
 }
 

@@ -6,6 +6,7 @@
 // Forces given to AddForce are added to every point mass of the body for the next physics step,
 // so a force f changes each point mass's velocity by f / mass * step.
 #include "mechanics/forces/body_list.h"
+#include "mechanics/forces/hideable.h"
 #include "mechanics/touch_object.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
@@ -13,7 +14,6 @@
 namespace slime {
 
 class Collider;
-class Renderer;
 class tVelocity;
 
 // Water: pulls a body towards the surface line like a spring (buoyancy) and damps its motion.
@@ -103,8 +103,7 @@ public:
 
 private:
     Sequence rest();
-    Ref<Collider> collider_;
-    Ref<Renderer> renderer_;
+    Hideable part_;
     bool resting_ = false;
 };
 

@@ -12,7 +12,6 @@
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
 #include "platform/physics2d/collider.h"
-#include "platform/render/renderer.h"
 #include "player/jump.h"
 #include "player/player_host.h"
 
@@ -97,10 +96,7 @@ void doubleJumpBall::describe(Describer& d) {
     d.field("disappear", disappear);
 }
 
-void doubleJumpBall::start() {
-    collider_ = getComponent<Collider>();
-    renderer_ = getComponent<Renderer>();
-}
+void doubleJumpBall::start() { part_.find(*this); }
 
 void doubleJumpBall::onTriggerEnter(Collider& other) {
     if (jump* j = playerJump(other)) startSequence(refill(j));
@@ -109,12 +105,10 @@ void doubleJumpBall::onTriggerEnter(Collider& other) {
 Sequence doubleJumpBall::refill(Ref<jump> j) {
     if (disappear) co_return;
     if (j) j->setJumps(1);
-    if (renderer_) renderer_->setEnabled(false);
-    if (collider_) collider_->setEnabled(false);
+    part_.show(false);
     disappear = true;
     co_await wait(waitTime);
-    if (renderer_) renderer_->setEnabled(true);
-    if (collider_) collider_->setEnabled(true);
+    part_.show(true);
     disappear = false;
 }
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "mechanics/forces/hideable.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 
 namespace slime {
 
 class Collider;
-class Renderer;
 class Template;
 class jump;
 
@@ -61,8 +61,7 @@ public:
 
 private:
     Sequence refill(Ref<jump> j);
-    Ref<Collider> collider_;
-    Ref<Renderer> renderer_;
+    Hideable part_;
 };
 
 // Moves its object by v (units per second) every frame while `go` is set.

@@ -163,7 +163,9 @@ void upDownButton::update() {
 
 void buttonInvokeMethod::describe(Describer& d) {
     d.field("obj", obj);
-    d.field("type", type);
+    // "type" names the component itself in level data, so the type to call is given as "component",
+    // as in the listeners of event lists.
+    d.field("component", type);
     d.field("method", method);
     d.field("find", find);
     d.method("invokeMethod", &buttonInvokeMethod::invokeMethod);

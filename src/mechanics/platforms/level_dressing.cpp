@@ -287,9 +287,10 @@ void SplineDecorator::decorate() {
 
 void SplineDecorator::getLen(std::int32_t n) {
     n = std::max(n, 1);
-    points.assign(size_t(n), Vec3{});
-    lens.assign(size_t(n), 0.f);
-    for (std::int32_t i = 0; i < n; ++i) points[size_t(i)] = spline->GetPoint(float(i) / float(n));
+    // The end is sampled too, so that len is the whole length and a copy can sit on the end.
+    points.assign(size_t(n) + 1, Vec3{});
+    lens.assign(size_t(n) + 1, 0.f);
+    for (std::int32_t i = 0; i <= n; ++i) points[size_t(i)] = spline->GetPoint(float(i) / float(n));
     for (size_t i = 1; i < points.size(); ++i) lens[i] = lens[i - 1] + Vec3::distance(points[i - 1], points[i]);
     len = lens.back();
     log::info(std::to_string(len));

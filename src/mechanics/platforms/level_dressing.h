@@ -86,7 +86,7 @@ public:
     Ref<BezierSpline> spline;
     bool lookForward = false;  // kept for level data; copies keep the prefab's rotation
     std::vector<std::string> items;  // prefab paths; the first is placed
-    std::vector<Vec3> points;        // samples along the spline
+    std::vector<Vec3> points;        // simple + 1 samples along the spline, both ends included
     std::vector<float> lens;         // arc length up to each sample
     float len = 0;
     float dis = 1;                   // wanted spacing, above 0

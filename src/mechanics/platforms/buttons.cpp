@@ -118,7 +118,8 @@ void buttonMoveObject::describe(Describer& d) {
 void buttonMoveObject::start() {
     fri = findFrictionShare(gameObject());
     if (!button) {
-        log::warning(gameObject().path() + ": buttonMoveObject has no button to listen to");
+        // A lift prefab is completed by its placement; on its own it just stands there.
+        log::info(gameObject().path() + ": buttonMoveObject has no button to listen to");
         return;
     }
     Ref<buttonMoveObject> self(this);
@@ -168,6 +169,9 @@ void buttonInvokeMethod::describe(Describer& d) {
     d.field("component", type);
     d.field("method", method);
     d.field("find", find);
+    // With find, the name may be given alone: the relay then waits for an object of that name (a
+    // level object, built after the interface that drives it).
+    d.field("name", name);
     d.method("invokeMethod", &buttonInvokeMethod::invokeMethod);
 }
 
@@ -193,10 +197,10 @@ void buttonInvokeMethod::start() {
     if (!ComponentRegistry::has(type)) log::warning(where + "'" + type + "' is no component type");
     resolve();
     if (obj) {
-        name = obj->name();
+        if (find) name = obj->name();
         if (!c) log::warning(where + "'" + obj->path() + "' has no '" + type + "'");
-    } else if (!find) {
-        log::warning(where + "no obj to call");
+    } else if (!find || name.empty()) {
+        log::warning(where + "no obj to call (and no name to find one by)");
     }
     if (bu) {
         Ref<buttonInvokeMethod> self(this);

@@ -80,7 +80,8 @@ public:
 // Calls `method` of the `type` component on `obj` when the interface button on this object is
 // clicked. Only operations that the type lists for level data can be named; a name that is not
 // one of them is refused with a message when the level starts. With `find`, an `obj` that is
-// destroyed is looked up again by its name (the slime is replaced on every respawn).
+// destroyed is looked up again by its name (the slime is replaced on every respawn); with `find`
+// and a `name` but no `obj`, the first object of that name to appear is taken.
 class buttonInvokeMethod : public Component {
 public:
     Ref<SceneObject> obj;

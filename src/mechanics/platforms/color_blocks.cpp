@@ -98,7 +98,8 @@ void colorDisappearBox::start() {
     originalScsle = transform().localScale();
     if (dashedBoxRenderer) myColor = dashedBoxRenderer->material().color;
     if (!controller) {
-        log::warning(gameObject().path() + ": colorDisappearBox has no controller; it never switches");
+        // A block prefab is completed by its placement; on its own it is just a block.
+        log::info(gameObject().path() + ": colorDisappearBox has no controller; it never switches");
         return;
     }
     Ref<colorDisappearBox> self(this);

@@ -1,0 +1,256 @@
+// Draws the art of the moving platforms, colour and crumbling blocks, buttons and level dressing
+// into data/textures/platforms.png (the sheet data/textures/platforms.json names the pieces).
+// Per-pixel shading with 4x4 supersampling, as tools/make_level_art.cpp. Build and run with
+// tools/make_platform_art.sh.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace {
+
+struct RGBA {
+    float r = 0, g = 0, b = 0, a = 0;
+};
+
+RGBA over(RGBA dst, RGBA c, float t) {
+    float a = c.a * t;
+    float outA = a + dst.a * (1 - a);
+    if (outA <= 0) return {};
+    auto ch = [&](float s, float d) { return (s * a + d * dst.a * (1 - a)) / outA; };
+    return {ch(c.r, dst.r), ch(c.g, dst.g), ch(c.b, dst.b), outA};
+}
+RGBA hex(uint32_t v, float a = 1) { return {((v >> 16) & 255) / 255.f, ((v >> 8) & 255) / 255.f, (v & 255) / 255.f, a}; }
+RGBA grey(float v, float a = 1) { return {v, v, v, a}; }
+float clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
+float cover(float d, float soft = 1.f) { return clamp01(0.5f - d / soft); }
+
+// Signed distance to a rounded box centred at (cx, cy) with half sizes (hx, hy) and corner radius r.
+float box(float x, float y, float cx, float cy, float hx, float hy, float r) {
+    float qx = std::fabs(x - cx) - hx + r, qy = std::fabs(y - cy) - hy + r;
+    float outside = std::hypot(std::max(qx, 0.f), std::max(qy, 0.f));
+    return outside + std::min(std::max(qx, qy), 0.f) - r;
+}
+float segment(float x, float y, float ax, float ay, float bx, float by, float r) {
+    float px = x - ax, py = y - ay, dx = bx - ax, dy = by - ay;
+    float t = clamp01((px * dx + py * dy) / (dx * dx + dy * dy));
+    return std::hypot(px - dx * t, py - dy * t) - r;
+}
+float triangle(float x, float y, float ax, float ay, float bx, float by, float cx, float cy) {
+    auto edge = [&](float x0, float y0, float x1, float y1) { return (x1 - x0) * (y - y0) - (y1 - y0) * (x - x0); };
+    float e0 = edge(ax, ay, bx, by), e1 = edge(bx, by, cx, cy), e2 = edge(cx, cy, ax, ay);
+    bool inside = (e0 >= 0 && e1 >= 0 && e2 >= 0) || (e0 <= 0 && e1 <= 0 && e2 <= 0);
+    float d = std::min({segment(x, y, ax, ay, bx, by, 0), segment(x, y, bx, by, cx, cy, 0),
+                        segment(x, y, cx, cy, ax, ay, 0)});
+    return inside ? -d : d;
+}
+
+// Wooden plank with a steel rim and bolts (moving platforms), 128 x 32.
+RGBA plank(float x, float y) {
+    RGBA c;
+    c = over(c, hex(0x4a4f5c), cover(box(x, y, 64, 16, 63, 15, 6)));
+    float grain = 0.06f * std::sin(x * 0.21f + std::sin(y * 0.5f) * 2) + 0.04f * std::sin(x * 0.05f);
+    c = over(c, RGBA{0.78f + grain, 0.52f + grain, 0.28f + grain, 1}, cover(box(x, y, 64, 17, 59, 11, 4)));
+    c = over(c, RGBA{1, 0.9f, 0.7f, 0.35f}, cover(box(x, y, 64, 8, 57, 2, 2)));  // lit top edge
+    for (float bx : {12.f, 116.f}) {
+        c = over(c, hex(0x8d93a3), cover(std::hypot(x - bx, y - 17) - 4));
+        c = over(c, hex(0xdfe3ee), cover(std::hypot(x - bx + 1, y - 16) - 1.5f));
+    }
+    return c;
+}
+
+// Light plank with upward chevrons (one-way platforms), 128 x 32.
+RGBA oneWay(float x, float y) {
+    RGBA c;
+    c = over(c, hex(0x2f6f8f), cover(box(x, y, 64, 16, 63, 12, 6)));
+    c = over(c, hex(0x8fdcff), cover(box(x, y, 64, 14, 60, 8, 4)));
+    float u = std::fmod(x, 32.f);
+    float chevron = std::min(segment(u, y, 8, 20, 16, 10, 2), segment(u, y, 16, 10, 24, 20, 2));
+    c = over(c, RGBA{1, 1, 1, 0.85f}, cover(chevron));
+    return c;
+}
+
+// Rounded white block with a bevel (colour blocks, tinted by their group), 64 x 64.
+RGBA block(float x, float y) {
+    RGBA c;
+    float d = box(x, y, 32, 32, 31, 31, 8);
+    c = over(c, grey(0.62f), cover(d));
+    c = over(c, grey(1), cover(box(x, y, 32, 30, 26, 26, 6)));
+    c = over(c, grey(0.86f), cover(box(x, y, 32, 36, 22, 18, 5)));
+    c = over(c, RGBA{1, 1, 1, 0.8f}, cover(segment(x, y, 14, 12, 40, 12, 2.5f)));
+    return c;
+}
+
+// Dashed outline of a colour block's place, 64 x 64.
+RGBA dashed(float x, float y) {
+    float d = std::fabs(box(x, y, 32, 32, 28, 28, 8)) - 2.5f;
+    float along = (x + y) * 0.5f;
+    float dash = std::fmod(along, 10.f) < 6 ? 1.f : 0.f;
+    return over(RGBA{}, grey(1), cover(d) * dash);
+}
+
+// Cracked sandstone (crumbling blocks), 64 x 64.
+RGBA crumble(float x, float y) {
+    RGBA c;
+    float n = 0.05f * std::sin(x * 0.7f) * std::sin(y * 0.9f) + 0.04f * std::sin((x + y) * 0.3f);
+    c = over(c, hex(0x8a6a3c), cover(box(x, y, 32, 32, 31, 31, 5)));
+    c = over(c, RGBA{0.93f + n, 0.78f + n, 0.5f + n, 1}, cover(box(x, y, 32, 33, 27, 27, 4)));
+    float crack = std::min({segment(x, y, 20, 6, 28, 22, 1.2f), segment(x, y, 28, 22, 22, 34, 1.2f),
+                            segment(x, y, 28, 22, 44, 30, 1.2f), segment(x, y, 44, 30, 50, 52, 1.2f),
+                            segment(x, y, 22, 34, 12, 50, 1.2f)});
+    c = over(c, hex(0x6b4e2a), cover(crack));
+    return c;
+}
+
+// Button cap (white, tinted by the button), 64 x 32.
+RGBA buttonCap(float x, float y) {
+    RGBA c;
+    c = over(c, grey(0.55f), cover(box(x, y, 32, 18, 31, 13, 10)));
+    c = over(c, grey(1), cover(box(x, y, 32, 16, 27, 10, 8)));
+    c = over(c, RGBA{1, 1, 1, 0.9f}, cover(segment(x, y, 16, 10, 40, 10, 2)));
+    return c;
+}
+
+// The seesaw's stand, 64 x 64.
+RGBA pivot(float x, float y) {
+    RGBA c;
+    c = over(c, hex(0x3b3f4a), cover(triangle(x, y, 32, 6, 60, 62, 4, 62) - 1.5f));
+    c = over(c, hex(0x6d7384), cover(triangle(x, y, 32, 12, 54, 58, 10, 58)));
+    c = over(c, hex(0xd6dbe6), cover(std::hypot(x - 32, y - 12) - 6));
+    return c;
+}
+
+// Flip block: a rounded block with a turning arrow, 64 x 64.
+RGBA flipBlock(float x, float y) {
+    RGBA c;
+    c = over(c, hex(0x5b3b8a), cover(box(x, y, 32, 32, 31, 31, 8)));
+    c = over(c, hex(0x9b6fe0), cover(box(x, y, 32, 31, 26, 26, 6)));
+    float r = std::hypot(x - 32, y - 32);
+    float ang = std::atan2(y - 32, x - 32);
+    float ring = std::fabs(r - 14) - 3;
+    if (ang > 2.4f) ring = 1e3f;
+    c = over(c, grey(1), cover(ring));
+    c = over(c, grey(1), cover(triangle(x, y, 14, 36, 26, 36, 20, 46)));
+    return c;
+}
+
+// Spinning gear, 64 x 64.
+RGBA gear(float x, float y) {
+    float r = std::hypot(x - 32, y - 32), a = std::atan2(y - 32, x - 32);
+    float teeth = 25 + 4 * (std::cos(a * 8) > 0 ? 1.f : 0.f);
+    RGBA c;
+    c = over(c, hex(0x5a5f6e), cover(r - teeth));
+    c = over(c, hex(0xa8afc2), cover(r - teeth + 3));
+    c = over(c, hex(0x5a5f6e), cover(r - 8));
+    return c;
+}
+
+// A small flower for garlands, 32 x 32.
+RGBA flower(float x, float y) {
+    RGBA c;
+    for (int k = 0; k < 5; ++k) {
+        float a = k * 1.2566f - 1.5708f;
+        c = over(c, hex(0xff8fb8), cover(std::hypot(x - 16 - std::cos(a) * 7, y - 16 - std::sin(a) * 7) - 6));
+    }
+    c = over(c, hex(0xffd23f), cover(std::hypot(x - 16, y - 16) - 4.5f));
+    return c;
+}
+
+// A bee, 32 x 32.
+RGBA bee(float x, float y) {
+    RGBA c;
+    c = over(c, RGBA{1, 1, 1, 0.7f}, cover(std::hypot((x - 13) * 0.8f, y - 8) - 6));
+    c = over(c, RGBA{1, 1, 1, 0.7f}, cover(std::hypot((x - 20) * 0.8f, y - 8) - 5));
+    float body = std::hypot((x - 16) * 0.7f, y - 19) - 8;
+    c = over(c, hex(0xffc21a), cover(body));
+    if (body < 0 && std::fmod(x + 40, 8.f) < 3) c = over(c, hex(0x2a2320), 1);
+    c = over(c, hex(0x2a2320), cover(std::hypot(x - 26, y - 18) - 1.5f));
+    return c;
+}
+
+// Brick tile, 64 x 64.
+RGBA brick(float x, float y) {
+    float row = std::floor(y / 16.f);
+    float u = std::fmod(x + (int(row) % 2 ? 16.f : 0.f), 32.f), v = std::fmod(y, 16.f);
+    float edge = std::min({u, 32 - u, v, 16 - v});
+    float n = 0.05f * std::sin(x * 0.4f + y * 0.13f) * std::sin(y * 0.31f - x * 0.07f);
+    RGBA b = {0.72f + n, 0.36f + n, 0.26f + n, 1};
+    return over(hex(0x4a2a22), b, clamp01((edge - 1.2f) / 1.2f));
+}
+
+// Turf tile: grass over earth, 64 x 64.
+RGBA turf(float x, float y) {
+    float wave = 4 * std::sin(x * 0.35f) + 2 * std::sin(x * 0.9f);
+    RGBA c = hex(0x7a5130);
+    float n = 0.04f * std::sin(x * 0.8f) * std::sin(y * 0.7f);
+    c = {c.r + n, c.g + n, c.b + n, 1};
+    c = over(c, hex(0x4caf3a), cover(y - (18 + wave)));
+    c = over(c, hex(0x7fd85a), cover(y - (9 + wave * 0.5f)));
+    return c;
+}
+
+// A round swatch (white, tinted), 32 x 32.
+RGBA swatch(float x, float y) {
+    RGBA c;
+    c = over(c, grey(0.35f), cover(std::hypot(x - 16, y - 16) - 15));
+    c = over(c, grey(1), cover(std::hypot(x - 16, y - 16) - 12));
+    return c;
+}
+
+void render(SDL_Surface* s, int ox, int oy, int w, int h, const std::function<RGBA(float, float)>& shade) {
+    auto* px = static_cast<uint8_t*>(s->pixels);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            RGBA acc;
+            float alpha = 0;
+            for (int sy = 0; sy < 4; ++sy)
+                for (int sx = 0; sx < 4; ++sx) {
+                    RGBA c = shade(x + (sx + 0.5f) / 4, y + (sy + 0.5f) / 4);
+                    acc.r += c.r * c.a;
+                    acc.g += c.g * c.a;
+                    acc.b += c.b * c.a;
+                    alpha += c.a;
+                }
+            uint8_t* p = px + (oy + y) * s->pitch + (ox + x) * 4;
+            p[0] = uint8_t(clamp01(alpha > 0 ? acc.r / alpha : 0) * 255 + 0.5f);
+            p[1] = uint8_t(clamp01(alpha > 0 ? acc.g / alpha : 0) * 255 + 0.5f);
+            p[2] = uint8_t(clamp01(alpha > 0 ? acc.b / alpha : 0) * 255 + 0.5f);
+            p[3] = uint8_t(clamp01(alpha / 16) * 255 + 0.5f);
+        }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string out = argc > 1 ? argv[1] : "data/textures";
+    // Layout, top-left origin (x, y, w, h); platforms.json gives the same with y up:
+    //  plank 0 0 128 32 | oneway 128 0 128 32 | button 256 0 64 32 | flower 320 0 32 32 | bee 352 0 32 32 |
+    //  swatch 384 0 32 32
+    //  block 0 32 64 64 | dashed 64 32 | crumble 128 32 | pivot 192 32 | flip 256 32 | gear 320 32 |
+    //  brick 384 32 | turf 448 32
+    const int W = 512, H = 96;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return 1;
+    SDL_memset(s->pixels, 0, size_t(s->pitch) * H);
+    render(s, 0, 0, 128, 32, plank);
+    render(s, 128, 0, 128, 32, oneWay);
+    render(s, 256, 0, 64, 32, buttonCap);
+    render(s, 320, 0, 32, 32, flower);
+    render(s, 352, 0, 32, 32, bee);
+    render(s, 384, 0, 32, 32, swatch);
+    render(s, 0, 32, 64, 64, block);
+    render(s, 64, 32, 64, 64, dashed);
+    render(s, 128, 32, 64, 64, crumble);
+    render(s, 192, 32, 64, 64, pivot);
+    render(s, 256, 32, 64, 64, flipBlock);
+    render(s, 320, 32, 64, 64, gear);
+    render(s, 384, 32, 64, 64, brick);
+    render(s, 448, 32, 64, 64, turf);
+    bool ok = IMG_SavePNG(s, (out + "/platforms.png").c_str()) == 0;
+    SDL_FreeSurface(s);
+    return ok ? 0 : 1;
+}

@@ -26,7 +26,7 @@ public:
            "components": [{"type": "BoxCollider", "size": [1.2, 0.3]}, {"type": "ground", "groundBox": "cap"},
                           {"type": "RigidBody2D", "gravityScale": 0, "fixedAngle": true},
                           {"type": "SpriteRenderer", "color": "#ffffff"},
-                          {"type": "rigidBodySpringJoint", "target": "anchor", "k": 2500, "c": 10, "dis": 0.6},
+                          {"type": "rigidBodySpringJoint", "target": "anchor", "k": 1500, "c": 600, "dis": 0.6},
                           {"type": "button", "triDis": 0.25, "interactiveColor": "#ff8000"}]},
           {"name": "lift", "transform": {"position": [4, 0, 0]},
            "components": [{"type": "BoxCollider", "size": [2, 0.4]}, {"type": "tVelocity"},

@@ -1,6 +1,6 @@
 // Draws the art of the moving platforms, colour and crumbling blocks, buttons and level dressing
 // into data/textures/platforms.png (the sheet data/textures/platforms.json names the pieces).
-// Per-pixel shading with 4x4 supersampling, as tools/make_level_art.cpp. Build and run with
+// Per-pixel shading with 4x4 supersampling (tools/art_kit.h). Build and run with
 // tools/make_platform_art.sh.
 #include <SDL.h>
 #include <SDL_image.h>
@@ -11,44 +11,19 @@
 #include <functional>
 #include <string>
 
+#include "art_kit.h"
+
 namespace {
 
-struct RGBA {
-    float r = 0, g = 0, b = 0, a = 0;
-};
+using namespace art;
 
-RGBA over(RGBA dst, RGBA c, float t) {
-    float a = c.a * t;
-    float outA = a + dst.a * (1 - a);
-    if (outA <= 0) return {};
-    auto ch = [&](float s, float d) { return (s * a + d * dst.a * (1 - a)) / outA; };
-    return {ch(c.r, dst.r), ch(c.g, dst.g), ch(c.b, dst.b), outA};
-}
-RGBA hex(uint32_t v, float a = 1) { return {((v >> 16) & 255) / 255.f, ((v >> 8) & 255) / 255.f, (v & 255) / 255.f, a}; }
 RGBA grey(float v, float a = 1) { return {v, v, v, a}; }
-float clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
-float cover(float d, float soft = 1.f) { return clamp01(0.5f - d / soft); }
-
 // Signed distance to a rounded box centred at (cx, cy) with half sizes (hx, hy) and corner radius r.
 float box(float x, float y, float cx, float cy, float hx, float hy, float r) {
     float qx = std::fabs(x - cx) - hx + r, qy = std::fabs(y - cy) - hy + r;
     float outside = std::hypot(std::max(qx, 0.f), std::max(qy, 0.f));
     return outside + std::min(std::max(qx, qy), 0.f) - r;
 }
-float segment(float x, float y, float ax, float ay, float bx, float by, float r) {
-    float px = x - ax, py = y - ay, dx = bx - ax, dy = by - ay;
-    float t = clamp01((px * dx + py * dy) / (dx * dx + dy * dy));
-    return std::hypot(px - dx * t, py - dy * t) - r;
-}
-float triangle(float x, float y, float ax, float ay, float bx, float by, float cx, float cy) {
-    auto edge = [&](float x0, float y0, float x1, float y1) { return (x1 - x0) * (y - y0) - (y1 - y0) * (x - x0); };
-    float e0 = edge(ax, ay, bx, by), e1 = edge(bx, by, cx, cy), e2 = edge(cx, cy, ax, ay);
-    bool inside = (e0 >= 0 && e1 >= 0 && e2 >= 0) || (e0 <= 0 && e1 <= 0 && e2 <= 0);
-    float d = std::min({segment(x, y, ax, ay, bx, by, 0), segment(x, y, bx, by, cx, cy, 0),
-                        segment(x, y, cx, cy, ax, ay, 0)});
-    return inside ? -d : d;
-}
-
 // Wooden plank with a steel rim and bolts (moving platforms), 128 x 32.
 RGBA plank(float x, float y) {
     RGBA c;
@@ -199,28 +174,6 @@ RGBA swatch(float x, float y) {
     c = over(c, grey(0.35f), cover(std::hypot(x - 16, y - 16) - 15));
     c = over(c, grey(1), cover(std::hypot(x - 16, y - 16) - 12));
     return c;
-}
-
-void render(SDL_Surface* s, int ox, int oy, int w, int h, const std::function<RGBA(float, float)>& shade) {
-    auto* px = static_cast<uint8_t*>(s->pixels);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            RGBA acc;
-            float alpha = 0;
-            for (int sy = 0; sy < 4; ++sy)
-                for (int sx = 0; sx < 4; ++sx) {
-                    RGBA c = shade(x + (sx + 0.5f) / 4, y + (sy + 0.5f) / 4);
-                    acc.r += c.r * c.a;
-                    acc.g += c.g * c.a;
-                    acc.b += c.b * c.a;
-                    alpha += c.a;
-                }
-            uint8_t* p = px + (oy + y) * s->pitch + (ox + x) * 4;
-            p[0] = uint8_t(clamp01(alpha > 0 ? acc.r / alpha : 0) * 255 + 0.5f);
-            p[1] = uint8_t(clamp01(alpha > 0 ? acc.g / alpha : 0) * 255 + 0.5f);
-            p[2] = uint8_t(clamp01(alpha > 0 ? acc.b / alpha : 0) * 255 + 0.5f);
-            p[3] = uint8_t(clamp01(alpha / 16) * 255 + 0.5f);
-        }
 }
 
 }  // namespace

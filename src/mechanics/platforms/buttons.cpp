@@ -48,11 +48,6 @@ private:
     const std::string& name_;
 };
 
-Component* componentOfType(const SceneObject& o, const std::string& type) {
-    for (const auto& comp : o.components())
-        if (!comp->destroyPending() && comp->typeName() == type) return comp.get();
-    return nullptr;
-}
 }  // namespace
 
 // ---- button ----

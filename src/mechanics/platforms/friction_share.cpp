@@ -24,11 +24,13 @@ private:
 };
 }  // namespace
 
-Component* findFrictionShare(const SceneObject& object) {
+Component* componentOfType(const SceneObject& object, std::string_view type) {
     for (const auto& c : object.components())
-        if (!c->destroyPending() && c->typeName() == kFrictionType) return c.get();
+        if (!c->destroyPending() && c->typeName() == type) return c.get();
     return nullptr;
 }
+
+Component* findFrictionShare(const SceneObject& object) { return componentOfType(object, kFrictionType); }
 
 void setFrictionShare(Component* friction, float share) {
     if (!friction) return;

@@ -129,10 +129,15 @@ Sequence colorDisappearBox::blink() {
 void colorDisappearBox::appearOrDisappwear(std::int32_t i) {
     if (i != index) {
         if (transform().localScale() != Vec3{0, 0, 0}) tween::scale(transform(), Vec3{0, 0, 0}, kScaleTime);
+        away_ = true;
         return;
     }
     tween::scale(transform(), originalScsle, kScaleTime);
-    if (!dashecBox || !dashecBox->j) return;
+    // Only a block coming back can land on the slime: one that stays (its group presented again)
+    // leaves a slime standing on it alone.
+    const bool returning = away_;
+    away_ = false;
+    if (!returning || !dashecBox || !dashecBox->j) return;
     const Vec2 away = (dashecBox->j->Position() - transform().position().xy()).normalized() * kPushSpeed;
     log::info("boom     (" + std::to_string(away.x) + ", " + std::to_string(away.y) + ")");
     if (c) c->setEnabled(false);

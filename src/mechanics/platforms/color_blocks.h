@@ -71,6 +71,7 @@ public:
 private:
     Sequence blink();
     std::uint64_t playOutListener_ = 0;
+    bool away_ = false;  // its group was last sent away
 };
 
 // The place of one colour block: knows whether the slime is inside and pushes it out on request.

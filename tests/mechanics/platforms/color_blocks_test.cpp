@@ -62,13 +62,18 @@ TEST_F(ColorBlockTest, TheControllerPresentsItsGroupsInTurnFromItsStartIndexAndB
     EXPECT_TRUE(log::contains("start"));
 }
 
-TEST_F(ColorBlockTest, ABlockOfTheOnlyGroupStaysAtItsScale) {
+TEST_F(ColorBlockTest, ABlockOfTheOnlyGroupStaysAtItsScaleAndLeavesTheSlimeOnItAlone) {
     controller(1, 0, 1);
     SceneObject& b = block(0);
     SceneObject& solid = *b.findChild("solid");
     solid.transform().setLocalScale({1.5f, 1, 1});
+    WobboSpringBody& body = slime({0, 0.9f});  // on top of the block, its bottom in the place's rim
     steps(50 * 3);
     EXPECT_EQ(solid.transform().localScale(), (Vec3{1.5f, 1, 1}));
+    EXPECT_TRUE(b.findChild("place")->getComponent<dashecBoxTrigger>()->j) << "the slime touches the place";
+    EXPECT_FALSE(b.findChild("place")->getComponent<dashecBoxTrigger>()->outing) << "but a block that stays pushes nothing";
+    EXPECT_TRUE(solid.getComponent<Collider>()->enabled());
+    EXPECT_NEAR(body.Position().y, 0.88f, 0.15f) << "still standing on it";
 }
 
 TEST_F(ColorBlockTest, ABlockReturningOnTheSlimeLetsItThroughAndPushesItOut) {

@@ -52,6 +52,8 @@ void autoMoveObject::describe(Describer& d) {
     // A leg of no time would end within the frame it starts and, without a pause, loop forever.
     d.field("duration", duration, FieldCheck::positive());
     d.field("waitTime", waitTime, FieldCheck::atLeast(0));
+    d.field("movingShare", movingShare, FieldCheck::atLeast(0));
+    d.field("restingShare", restingShare, FieldCheck::atLeast(0));
     d.method("change", &autoMoveObject::change);
 }
 
@@ -68,11 +70,11 @@ void autoMoveObject::start() {
 Sequence autoMoveObject::shuttle() {
     co_await wait(startWait);
     for (;;) {
-        setFrictionShare(fri.get(), 0);
+        setFrictionShare(fri.get(), movingShare);
         tween::move(transform(), offsetBy(transform(), moveXY), duration).setEase(Ease::InOutSine);
         co_await wait(duration);
         moveXY = -moveXY;
-        setFrictionShare(fri.get(), 0);
+        setFrictionShare(fri.get(), restingShare);
         co_await wait(waitTime);
     }
 }

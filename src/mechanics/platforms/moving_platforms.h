@@ -19,16 +19,18 @@ class Collider;
 class WobboBody;
 
 // Shuttles between its start and start + moveXY: a leg of `duration` seconds (in-out sine), a
-// pause of `waitTime`, the next leg back, for as long as the object exists. Both phases set the
-// friction share of its moveObjectFriction to 0, so that part never drags the slime here; a level
-// that wants a carried slime gives the platform a tVelocity (and a button platform's 0.8 / 0.02
-// comes from buttonMoveObject).
+// pause of `waitTime`, the next leg back, for as long as the object exists. Each phase sets the
+// friction share of its moveObjectFriction: by default 0 in both, so that part never drags the
+// slime; a shuttle meant to carry the slime takes the button platform's 0.8 while moving and 0.02
+// while resting. The collision response carries a slime on any platform with a tVelocity.
 class autoMoveObject : public Component {
 public:
     Vec2 moveXY;          // offset of one leg
     float startWait = 0;  // seconds before the first leg
     float duration = 1;   // seconds per leg, above 0
     float waitTime = 0;   // pause at each end
+    float movingShare = 0;   // friction share during a leg
+    float restingShare = 0;  // friction share during a pause
     Ref<Component> fri;   // the moveObjectFriction on the same object, if any
 
     // Jumps by moveXY at once (z unchanged) and turns moveXY round.

@@ -3,9 +3,13 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
+#include "mechanics/platforms/friction_share.h"
 #include "mechanics/platforms/moving_platforms.h"
 #include "mechanics/platforms/platform_scene.h"
 #include "platform/animation/animator.h"
+#include "platform/core/component_registry.h"
 #include "platform/core/log.h"
 
 namespace slime::test {
@@ -33,6 +37,27 @@ TEST_F(MovingPlatformTest, AShuttleWithoutPausesAlternatesItsLegsAndCarriesTheSl
     EXPECT_NEAR(p.transform().position().x, 0, 0.05f);
     EXPECT_NEAR(body.Position().x, p.transform().position().x, 1.2f) << "still on the platform";
     EXPECT_GT(body.Position().y, 0);
+}
+
+TEST_F(MovingPlatformTest, AShuttleSetsItsFrictionShareForEachPhase) {
+    if (!ComponentRegistry::has("moveObjectFriction")) GTEST_SKIP() << "no friction platforms in this build";
+    struct Case {
+        const char* shares;
+        float moving, resting;
+    };
+    for (const Case& c : {Case{"", 0, 0}, Case{R"(, "movingShare": 0.8, "restingShare": 0.02)", 0.8f, 0.02f}}) {
+        SetUp();
+        SceneObject& p = build(platformAt(0, std::string(R"({"type": "moveObjectFriction", "vPercent": 0.5},
+            {"type": "autoMoveObject", "moveXY": [2, 0], "duration": 1, "waitTime": 1)") + c.shares + "}"));
+        auto share = [&] {
+            const auto fields = nlohmann::json::parse(dumpComponent(*findFrictionShare(p)));
+            return fields.at("vPercent").get<float>();
+        };
+        steps(25);
+        EXPECT_FLOAT_EQ(share(), c.moving) << "during a leg";
+        steps(50);
+        EXPECT_FLOAT_EQ(share(), c.resting) << "during a pause";
+    }
 }
 
 TEST_F(MovingPlatformTest, ALegOfNoTimeIsRefusedWhenTheLevelLoads) {

@@ -88,10 +88,20 @@ bool SdlFrontEnd::open(std::string& error) {
     } else {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             error = std::string("cannot start the video system: ") + SDL_GetError() +
-                    " (use --headless where there is no display)";
+                    " (without a display: run with --headless, or under a virtual display with xvfb-run)";
             return false;
         }
         videoStarted_ = true;
+        // Without a display SDL falls back to drivers that draw nowhere, and the game would run
+        // unseen for ever. Only a driver asked for by name (SDL_VIDEODRIVER) may be one of those.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+        if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+            !(asked && SDL_strcasecmp(asked, driver) == 0)) {
+            error = "no display to open a window on: run with --headless, or under a virtual display with "
+                    "xvfb-run (xvfb-run -a build/slime ...)";
+            return false;
+        }
         // Fit the requested size into the desktop, keeping its shape (portrait stays portrait).
         int w = options_.width, h = options_.height;
         SDL_Rect usable;

@@ -135,7 +135,7 @@ bool SdlFrontEnd::open(std::string& error) {
 bool SdlFrontEnd::attach(Scene& scene, const EngineOptions&, std::string& error) {
     if (!opened_ && !open(error)) return false;
     scene.system<InputSystem>().setReplay(replay_);
-    scene.system<RenderSystem>().setTarget(renderer_);
+    scene.system<RenderSystem>().setTarget(renderer_, target_);
     scene.system<DebugOverlaySystem>();
     return true;
 }
@@ -241,6 +241,7 @@ void SdlFrontEnd::present() {
 }
 
 bool SdlFrontEnd::saveScreenshot(const std::string& path, std::string& error) {
+    if (target_) SDL_RenderFlush(renderer_);  // what is still queued belongs to the picture
     SDL_Surface* picture = target_ ? target_ : captured_;
     if (!picture) {
         error = "no frame was drawn: cannot write the screenshot '" + path + "'";

@@ -3,8 +3,8 @@
 // the interface, with the slime mid-aim so the aim indicator is drawn too.
 //
 // Reported in the same run: our fill of the picture ("fast path") and, as the reference, SDL's
-// generic software triangles drawing the very same frame; compare the two as a ratio. Saving the
-// PNG is measured apart (it is a screenshot's other cost, and the PNG library's).
+// generic software triangles drawing the very same frame; compare the two as a ratio. Writing the
+// PNG is measured apart (a screenshot's other cost), against SDL_image's default writer.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
@@ -21,6 +21,7 @@
 #include "platform/core/template.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
+#include "platform/render/png_file.h"
 #include "platform/render/render_system.h"
 #include "platform/render/sdl_front_end.h"
 #include "platform/ui/canvas_system.h"
@@ -86,10 +87,21 @@ void BM_SaveScreenshotPng(benchmark::State& state) {
     SandboxFrame frame(int(state.range(0)), int(state.range(1)));
     frame.draw(true);
     const std::string path = (std::filesystem::temp_directory_path() / "slime_frame_drawing_bench.png").string();
-    for (auto _ : state) IMG_SavePNG(frame.picture, path.c_str());
+    std::string error;
+    for (auto _ : state) writePngFast(frame.picture, path, error);
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_SaveScreenshotPng)->Args({1080, 1920})->Unit(benchmark::kMillisecond);
+
+void BM_SaveScreenshotPngWithSdlImage(benchmark::State& state) {
+    SandboxFrame frame(int(state.range(0)), int(state.range(1)));
+    frame.draw(true);
+    const std::string path = (std::filesystem::temp_directory_path() / "slime_frame_drawing_bench_ref.png").string();
+    for (auto _ : state) IMG_SavePNG(frame.picture, path.c_str());
+    state.SetLabel("reference: SDL_image");
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_SaveScreenshotPngWithSdlImage)->Args({1080, 1920})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace slime

@@ -11,6 +11,7 @@
 #include "platform/input/input_system.h"
 #include "platform/debug/debug_draw.h"
 #include "platform/render/debug_overlay_system.h"
+#include "platform/render/png_file.h"
 #include "platform/render/render_system.h"
 #include "platform/render/screen.h"
 #include "platform/render/texture.h"
@@ -247,10 +248,7 @@ bool SdlFrontEnd::saveScreenshot(const std::string& path, std::string& error) {
         error = "no frame was drawn: cannot write the screenshot '" + path + "'";
         return false;
     }
-    if (IMG_SavePNG(picture, path.c_str()) != 0) {
-        error = "cannot write the screenshot '" + path + "': " + IMG_GetError();
-        return false;
-    }
+    if (!writePngFast(picture, path, error)) return false;
     log::info("screenshot " + path);
     return true;
 }

@@ -9,6 +9,7 @@
 #include "app/command_line.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "temp_folder.h"
 
 using namespace slime;
 
@@ -33,8 +34,8 @@ std::string traceOf(const std::string& file) {
 }  // namespace
 
 TEST(Engine, HeadlessTraceHasOneLinePerFixedStepAndRepeatsExactly) {
-    auto dir = std::filesystem::temp_directory_path() / "slime_engine_test";
-    std::filesystem::create_directories(dir);
+    const TempFolder folder("slime-engine-test");
+    const std::filesystem::path& dir = folder.path();
     std::string a = traceOf((dir / "a.jsonl").string());
     std::string b = traceOf((dir / "b.jsonl").string());
     EXPECT_EQ(a, b);
@@ -56,8 +57,8 @@ TEST(Engine, AMissingSceneExitsWithCode2) {
 
 // A run that would end without its output says so before it starts, not after its last frame.
 TEST(Engine, OutputPathsAreCheckedBeforeTheRun) {
-    const auto dir = std::filesystem::temp_directory_path() / "slime_engine_paths_test";
-    std::filesystem::create_directories(dir);
+    const TempFolder temp("slime-engine-paths");
+    const std::filesystem::path& dir = temp.path();
     const std::string folder = dir.string(), missing = (dir / "no" / "such" / "x").string();
     struct Case {
         std::string screenshot, trace, mentions;
@@ -85,14 +86,13 @@ TEST(Engine, OutputPathsAreCheckedBeforeTheRun) {
     // A good path is only tried, not left behind.
     EXPECT_FALSE(std::filesystem::exists(dir / "no"));
     log::setEcho(true);
-    std::filesystem::remove_all(dir);
 }
 
 // The trace carries the simulated time, and for a soft body how upright and how squashed it is;
 // a traced name that names nothing is a warning naming it.
 TEST(Engine, TraceCarriesTimeAndSoftBodyShapeAndWarnsOfUnknownNames) {
-    const auto dir = std::filesystem::temp_directory_path() / "slime_engine_body_trace";
-    std::filesystem::create_directories(dir);
+    const TempFolder temp("slime-engine-body-trace");
+    const std::filesystem::path& dir = temp.path();
     EngineOptions o;
     o.headless = true;
     o.frames = 150;
@@ -134,7 +134,6 @@ TEST(Engine, TraceCarriesTimeAndSoftBodyShapeAndWarnsOfUnknownNames) {
     EXPECT_NEAR(lines[0]["objects"][0]["body"]["extent"][1].get<float>(), 1.f, 0.02f) << "at rest shape at first";
     EXPECT_LT(leastHeight, 0.97f) << "the landing squashes it";
     EXPECT_GT(mostWidth, 1.002f) << "and spreads it";
-    std::filesystem::remove_all(dir);
 }
 
 TEST(CommandLine, FlagsAndTheirErrors) {

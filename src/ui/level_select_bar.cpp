@@ -17,6 +17,7 @@
 #include "platform/ui/text.h"
 #include "progress/level_mananger.h"
 #include "progress/save_manager.h"
+#include "ui/fades.h"
 
 namespace slime {
 
@@ -49,15 +50,9 @@ void levelButton::describe(Describer& d) {
 
 void levelButton::appear() {
     if (!group) return;
+    fadeGroup(*group, 1, levelSelectBar::kFade);
     Ref<CanvasGroup> g(group.get());
-    auto& tweens = scene().system<TweenSystem>();
-    tweens.to<float>([g] { return g ? g->alpha : 1.f; },
-                     [g](float a) {
-                         if (g) g->alpha = a;
-                     },
-                     1.f, levelSelectBar::kFade)
-        .setTarget(*group);
-    tweens.delayedCall(levelSelectBar::kFade, [g] {
+    scene().system<TweenSystem>().delayedCall(levelSelectBar::kFade, [g] {
               if (!g) return;
               g->interactable = true;
               g->blocksRaycasts = true;
@@ -69,15 +64,7 @@ void levelButton::disappear() {
     if (!group) return;
     group->interactable = false;
     group->blocksRaycasts = false;
-    Ref<CanvasGroup> g(group.get());
-    scene()
-        .system<TweenSystem>()
-        .to<float>([g] { return g ? g->alpha : 0.f; },
-                   [g](float a) {
-                       if (g) g->alpha = a;
-                   },
-                   0.f, levelSelectBar::kFade)
-        .setTarget(*group);
+    fadeGroup(*group, 0, levelSelectBar::kFade);
 }
 
 void levelButton::changRevivePoint(int revive) {

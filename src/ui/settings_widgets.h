@@ -15,13 +15,15 @@ class Text;
 class changeLanguageImage;
 
 // Switches all sound (audioButton, the save's `audioVol`) or the music (voiceButton, `bgmVol`),
-// saves at once and shows the switch white when on, gray when off.
+// saves at once and shows the switch white when on, gray when off. The same switch may sit on
+// several screens: each shows the saved flag every frame, whichever one changed it.
 class audioButton : public Component {
 public:
     Ref<Image> image;
     void change();
     void describe(Describer& d) override;
     void start() override;
+    void update() override { start(); }
 };
 
 class voiceButton : public Component {
@@ -30,6 +32,7 @@ public:
     void change();
     void describe(Describer& d) override;
     void start() override;
+    void update() override { start(); }
 };
 
 enum class fixMode : int { left = 0, right = 1, mid = 2 };

@@ -15,6 +15,7 @@
 #include "platform/ui/rect_transform.h"
 #include "progress/level_mananger.h"
 #include "progress/save_manager.h"
+#include "ui/fades.h"
 #include "ui/level_select_bar.h"
 
 namespace slime {
@@ -96,13 +97,7 @@ void UiManager::update() {
 }
 
 void UiManager::fade(CanvasGroup& group, float to, std::function<void()> done) {
-    Ref<CanvasGroup> g(&group);
-    auto t = scene().system<TweenSystem>().to<float>([g] { return g ? g->alpha : 0.f; },
-                                                     [g](float a) {
-                                                         if (g) g->alpha = a;
-                                                     },
-                                                     to, kPanelFade);
-    t.setUnscaled().setTarget(group);
+    TweenHandle t = fadeGroup(group, to, kPanelFade).setUnscaled();
     if (done) t.onComplete(std::move(done));
 }
 
@@ -114,15 +109,7 @@ void UiManager::changeScence(Vec2 position, Color color) {
     aRect->transform().setLocalScale({0, 0, 0});
     aImage->color = alpha;
     aRect->setAnchoredPosition(position);
-    Ref<Image> image(aImage.get());
-    scene().system<TweenSystem>()
-        .to<Color>([image] { return image ? image->color : Color{}; },
-                   [image](Color c) {
-                       if (image) image->color = c;
-                   },
-                   color, kWipeGrow)
-        .setUnscaled()
-        .setTarget(*aImage);
+    fadeColour(*aImage, color, kWipeGrow).setUnscaled();
     Ref<UiManager> self(this);
     tween::scale(aRect->transform(), kWipeScale, kWipeGrow).setUnscaled().onComplete([self] {
         if (self) self->changeScenceStep2();
@@ -140,16 +127,7 @@ void UiManager::changeScenceStep2() {
 void UiManager::changeScenceStep3() {
     if (!aImage) return;
     aImage->raycastTarget = false;
-    Ref<Image> image(aImage.get());
-    const Color clear = alpha;
-    scene().system<TweenSystem>()
-        .to<Color>([image] { return image ? image->color : Color{}; },
-                   [image](Color c) {
-                       if (image) image->color = c;
-                   },
-                   clear, kWipeFade)
-        .setUnscaled()
-        .setTarget(*aImage);
+    fadeColour(*aImage, alpha, kWipeFade).setUnscaled();
 }
 
 Vec2 UiManager::wipePositionOfScreenPoint(Vec2 p) const {

@@ -202,6 +202,28 @@ TEST_F(BarTest, LocksFollowTheSaveAndUnlockNotifications) {
     EXPECT_TRUE(log::contains("bar unlock lv1"));
 }
 
+TEST_F(BarTest, EachCardShowsThePicturesOfItsLevelsMechanics) {
+    build(1, 1);
+    SceneObject& o = scene->createObject("card");
+    std::vector<Image*> slots;
+    for (int i = 0; i < 3; ++i) {
+        SceneObject& s = scene->createObject("slot", &o);
+        s.addComponent<RectTransform>();
+        slots.push_back(&s.addComponent<Image>());
+    }
+    auto& card = o.addComponent<levelButton>();
+    for (Image* im : slots) card.image.push_back(im->rectTransform());
+    std::vector<MachineSprite> pictures(5);
+    pictures[0].sprite.set(std::make_shared<Sprite>(nullptr, PixelRect{}));
+    pictures[4].sprite.set(std::make_shared<Sprite>(nullptr, PixelRect{}));
+    card.showMachines({{4, 0}}, pictures);
+    EXPECT_EQ(slots[0]->getSprite(), pictures[4].sprite.shared());
+    EXPECT_EQ(slots[1]->getSprite(), pictures[0].sprite.shared());
+    EXPECT_FALSE(slots[2]->gameObject().activeSelf()) << "an unused slot is hidden";
+    card.showMachines({{9}}, pictures);  // a kind without a picture shows nothing
+    EXPECT_FALSE(slots[0]->gameObject().activeSelf());
+}
+
 TEST_F(BarTest, TheFocusedLevelNumberTurnsGreen) {
     build(3, 3);
     seconds(1);

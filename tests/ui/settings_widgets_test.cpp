@@ -124,6 +124,16 @@ TEST_F(WidgetsTest, TheSwitchButtonsSaveAtOnceAndShowTheirState) {
     EXPECT_TRUE(reread().audioVol);
     EXPECT_TRUE(effectsOn(a));
     EXPECT_TRUE(a.bgm->mute) << "the music stays off";
+
+    // A second music switch elsewhere (the pause panel) follows the first one.
+    SceneObject& other = scene->createObject("pause switch");
+    auto& otherImage = other.addComponent<Image>();
+    other.addComponent<voiceButton>().image = &otherImage;
+    frames(1);
+    EXPECT_EQ(otherImage.color, (Color{0.5f, 0.5f, 0.5f, 1}));
+    music.change();
+    frames(1);
+    EXPECT_EQ(otherImage.color, Color::white());
 }
 
 TEST_F(WidgetsTest, ChineseIsPickedForEveryChineseLocaleOnly) {

@@ -59,24 +59,18 @@ bool savedFlag(bool save::*which) { return saveManager::instance ? saveManager::
 
 }  // namespace
 
-void audioButton::describe(Describer& d) {
+void SoundSwitch::describe(Describer& d) {
     d.field("image", image);
-    d.method("change", &audioButton::change);
-}
-void audioButton::start() { showSwitch(image, savedFlag(&save::audioVol)); }
-void audioButton::change() {
-    flip(&save::audioVol, image);
-    if (audioManager::instance) audioManager::instance->changAudioVol();
+    d.method("change", &SoundSwitch::change);
 }
 
-void voiceButton::describe(Describer& d) {
-    d.field("image", image);
-    d.method("change", &voiceButton::change);
+void SoundSwitch::start() {
+    showSwitch(image, savedFlag(which_ == Which::all ? &save::audioVol : &save::bgmVol));
 }
-void voiceButton::start() { showSwitch(image, savedFlag(&save::bgmVol)); }
-void voiceButton::change() {
-    flip(&save::bgmVol, image);
-    if (audioManager::instance) audioManager::instance->changeBgmVol();
+
+void SoundSwitch::change() {
+    flip(which_ == Which::all ? &save::audioVol : &save::bgmVol, image);
+    if (audioManager* a = audioManager::instance.get()) which_ == Which::all ? a->changAudioVol() : a->changeBgmVol();
 }
 
 // ---- layout fixer ----

@@ -17,22 +17,30 @@ class changeLanguageImage;
 // Switches all sound (audioButton, the save's `audioVol`) or the music (voiceButton, `bgmVol`),
 // saves at once and shows the switch white when on, gray when off. The same switch may sit on
 // several screens: each shows the saved flag every frame, whichever one changed it.
-class audioButton : public Component {
+class SoundSwitch : public Component {
 public:
     Ref<Image> image;
     void change();
     void describe(Describer& d) override;
     void start() override;
     void update() override { start(); }
+
+protected:
+    enum class Which { all, music };
+    explicit SoundSwitch(Which which) : which_(which) {}
+
+private:
+    Which which_;
 };
 
-class voiceButton : public Component {
+class audioButton : public SoundSwitch {
 public:
-    Ref<Image> image;
-    void change();
-    void describe(Describer& d) override;
-    void start() override;
-    void update() override { start(); }
+    audioButton() : SoundSwitch(Which::all) {}
+};
+
+class voiceButton : public SoundSwitch {
+public:
+    voiceButton() : SoundSwitch(Which::music) {}
 };
 
 enum class fixMode : int { left = 0, right = 1, mid = 2 };

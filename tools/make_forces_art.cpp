@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "art_shading.h"
+#include "art_kit.h"
 
 namespace {
 
@@ -219,27 +219,23 @@ int main(int argc, char** argv) {
     // row 0: water, water surface, wind (two cells), air, ice, speed pad, conveyor
     // row 1: jump pad, trampoline (two cells), double box, double ball, spike ball, cannon, fly ball
     // row 2: magnet, ring
-    const int w = 512, h = 256;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s = blank(512, 256);
     if (!s) return 1;
-    SDL_memset(s->pixels, 0, size_t(s->pitch) * h);
-    render(s, 0, 0, 64, 64, water);
-    render(s, 64, 0, 64, 64, waterSurface);
-    render(s, 128, 0, 128, 64, wind);
-    render(s, 256, 0, 64, 64, air);
-    render(s, 320, 0, 64, 64, ice);
-    render(s, 384, 0, 64, 64, speedPad);
-    render(s, 448, 0, 64, 64, conveyor);
-    render(s, 0, 64, 64, 64, jumpPad);
-    render(s, 64, 64, 128, 64, trampolineArt);
-    render(s, 192, 64, 64, 64, doubleBox);
-    render(s, 256, 64, 64, 64, doubleBall);
-    render(s, 320, 64, 64, 64, spikeBall);
-    render(s, 384, 64, 64, 64, cannon);
-    render(s, 448, 64, 64, 64, flyBallArt);
-    render(s, 0, 128, 64, 64, magnet);
-    render(s, 64, 128, 64, 64, ring);
-    bool ok = IMG_SavePNG(s, (out + "/forces.png").c_str()) == 0;
-    SDL_FreeSurface(s);
-    return ok ? 0 : 1;
+    paint(s, 0, 0, 64, 64, water);
+    paint(s, 64, 0, 64, 64, waterSurface);
+    paint(s, 128, 0, 128, 64, wind);
+    paint(s, 256, 0, 64, 64, air);
+    paint(s, 320, 0, 64, 64, ice);
+    paint(s, 384, 0, 64, 64, speedPad);
+    paint(s, 448, 0, 64, 64, conveyor);
+    paint(s, 0, 64, 64, 64, jumpPad);
+    paint(s, 64, 64, 128, 64, trampolineArt);
+    paint(s, 192, 64, 64, 64, doubleBox);
+    paint(s, 256, 64, 64, 64, doubleBall);
+    paint(s, 320, 64, 64, 64, spikeBall);
+    paint(s, 384, 64, 64, 64, cannon);
+    paint(s, 448, 64, 64, 64, flyBallArt);
+    paint(s, 0, 128, 64, 64, magnet);
+    paint(s, 64, 128, 64, 64, ring);
+    return save(s, out + "/forces.png") ? 0 : 1;
 }

@@ -3,20 +3,31 @@
 // golden ring around a star), a strip of spikes for the death pits, and a stone tile.
 // Per-pixel shading with 4x4 supersampling, as tools/make_art.cpp. Build and run with
 // tools/make_level_art.sh.
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <functional>
 #include <string>
 
-#include "art_shading.h"
+#include "art_kit.h"
 
 namespace {
 
 using namespace art;
+
+// Five-pointed star around (cx, cy): outer radius R, inner r.
+float star(float x, float y, float cx, float cy, float R, float r) {
+    float best = 1e9f;
+    bool inside = false;
+    for (int i = 0; i < 5; ++i) {
+        float a0 = -1.5707963f + i * 1.2566371f, a1 = a0 + 0.6283185f, a2 = a0 - 0.6283185f;
+        float d = triangle(x, y, cx, cy, cx + std::cos(a2) * r, cy + std::sin(a2) * r, cx + std::cos(a0) * R,
+                           cy + std::sin(a0) * R);
+        float e = triangle(x, y, cx, cy, cx + std::cos(a0) * R, cy + std::sin(a0) * R, cx + std::cos(a1) * r,
+                           cy + std::sin(a1) * r);
+        inside |= d < 0 || e < 0;
+        best = std::min({best, std::fabs(d), std::fabs(e)});
+    }
+    return inside ? -best : best;
+}
 
 RGBA coin(float x, float y) {
     const float cx = 32, cy = 32, d = std::hypot(x - cx, y - cy);
@@ -87,15 +98,12 @@ int main(int argc, char** argv) {
     std::string out = argc > 1 ? argv[1] : "data/textures";
     // Layout (x, y, w, h): coin 0 0 64 64 | spikes 64 0 64 64 | stone 128 0 64 64 |
     // flag 0 64 64 128 | goal 64 64 128 128.
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 256, 192, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s = blank(256, 192);
     if (!s) return 1;
-    SDL_memset(s->pixels, 0, size_t(s->pitch) * 192);
-    render(s, 0, 0, 64, 64, coin);
-    render(s, 64, 0, 64, 64, spikes);
-    render(s, 128, 0, 64, 64, stone);
-    render(s, 0, 64, 64, 128, flag);
-    render(s, 64, 64, 128, 128, goalArt);
-    bool ok = IMG_SavePNG(s, (out + "/level_objects.png").c_str()) == 0;
-    SDL_FreeSurface(s);
-    return ok ? 0 : 1;
+    paint(s, 0, 0, 64, 64, coin);
+    paint(s, 64, 0, 64, 64, spikes);
+    paint(s, 128, 0, 64, 64, stone);
+    paint(s, 0, 64, 64, 128, flag);
+    paint(s, 64, 64, 128, 128, goalArt);
+    return save(s, out + "/level_objects.png") ? 0 : 1;
 }

@@ -2,12 +2,14 @@
 
 #include <random>
 
+#include "platform/camera/backdrop_fit.h"
 #include "platform/camera/camera_confiner.h"
 #include "platform/camera/confine_polygon.h"
 #include "platform/camera/follow_camera.h"
 #include "platform/core/scene.h"
 #include "platform/render/camera.h"
 #include "platform/render/screen.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/core/time.h"
 
 using namespace slime;
@@ -169,4 +171,72 @@ TEST_F(FollowCameraTest, TheViewStaysInsideTheConfinerWhereverTheTargetGoes) {
     Vec3 before = camObject.transform().position();
     scene.runFrames(10);
     EXPECT_EQ(camObject.transform().position(), before);
+}
+
+// A camera with a minimum visible width shows at least that much across on a narrow screen, by
+// growing taller; the confiner keeps that taller view inside the level.
+TEST_F(FollowCameraTest, AMinimumVisibleWidthHoldsInPortraitAndTheConfinerKeepsTheTallerView) {
+    struct Case {
+        int w, h;
+        Vec2 half;  // expected half extents
+    };
+    // orthographicSize 3 and at least 10 units across.
+    const Case cases[] = {{1920, 1080, {3 * 1920.f / 1080, 3}}, {1080, 1920, {5, 5 * 1920.f / 1080}}, {500, 500, {5, 5}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);
+        Screen::setSize(c.w, c.h);
+        Scene scene;
+        SceneObject& camObject = scene.createObject("Main Camera");
+        Camera& cam = camObject.addComponent<Camera>();
+        cam.orthographicSize = 3;
+        cam.minVisibleWidth = 10;
+        EXPECT_NEAR(cam.viewHalfExtents().x, c.half.x, 1e-4f);
+        EXPECT_NEAR(cam.viewHalfExtents().y, c.half.y, 1e-4f);
+        // The picture shows what the extents say: the view's corner lands on the picture's corner.
+        const Vec3 corner = cam.worldToScreenPoint(Vec3(cam.viewHalfExtents()));
+        EXPECT_NEAR(corner.x, float(c.w), 0.01f);
+        EXPECT_NEAR(corner.y, float(c.h), 0.01f);
+
+        auto& follow = camObject.addComponent<FollowCamera>();
+        follow.damping = {0, 0};
+        camObject.addComponent<CameraConfiner>().points = kL;
+        SceneObject& target = scene.createObject("target");
+        follow.setFollow(&target);
+        for (Vec2 p : {Vec2{-40, -10}, Vec2{10, 40}, Vec2{0, 0}}) {
+            target.transform().setPosition(p);
+            scene.frame(0.02f);
+            EXPECT_TRUE(viewInside(kL, camObject.transform().position().xy(), cam.viewHalfExtents()));
+        }
+    }
+}
+
+// The backdrop behind the camera keeps covering the view: it grows for a portrait phone's tall view,
+// its shape kept, and stays at its own size where that already covers.
+TEST(BackdropFit, TheBackdropCoversTheViewInEveryShapeAndNeverShrinks) {
+    struct Case {
+        int w, h;
+        Vec2 size;
+    };
+    // orthographicSize 6, at least 12 across; the picture is 28 x 14.
+    const float tall = 12.f * 1920 / 1080;
+    const Case cases[] = {{1920, 1080, {28, 14}}, {1080, 1920, {2 * tall, tall}}, {2048, 1536, {28, 14}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);
+        Screen::setSize(c.w, c.h);
+        Scene scene;
+        SceneObject& camObject = scene.createObject("Main Camera");
+        Camera& cam = camObject.addComponent<Camera>();
+        cam.orthographicSize = 6;
+        cam.minVisibleWidth = 12;
+        SceneObject& back = scene.createObject("background", &camObject);
+        auto& sprite = back.addComponent<SpriteRenderer>();
+        sprite.setSize({28, 14});
+        back.addComponent<BackdropFit>();
+        scene.runFrames(2);
+        EXPECT_NEAR(sprite.size().x, c.size.x, 1e-3f);
+        EXPECT_NEAR(sprite.size().y, c.size.y, 1e-3f);
+        EXPECT_GE(sprite.size().y + 1e-3f, 2 * cam.viewHalfExtents().y);
+        EXPECT_GE(sprite.size().x + 1e-3f, 2 * cam.viewHalfExtents().x);
+    }
+    Screen::setSize(1920, 1080);
 }

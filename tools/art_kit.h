@@ -1,13 +1,17 @@
+// What the art tools share: colours with straight alpha, painting with coverage, a few signed distance
+// functions, and rendering a shade function into an RGBA picture with 4x4 samples per pixel. Header-only: each tool is one file built by
+// its own script with SDL2 and SDL2_image.
 #pragma once
-// Shading helpers of the art tools: colours, alpha compositing, antialiased coverage from signed
-// distances, a few distance functions, and rendering a shade function into a surface region with
-// 4x4 supersampling.
+
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
+#include <string>
 
 namespace art {
 
@@ -15,6 +19,18 @@ struct RGBA {
     float r = 0, g = 0, b = 0, a = 0;
 };
 
+// A shade function: the colour at (x, y), in pixels from the picture's top-left corner, y down.
+using Shade = std::function<RGBA(float, float)>;
+
+inline float clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
+inline float smooth(float e0, float e1, float x) {
+    float t = clamp01((x - e0) / (e1 - e0));
+    return t * t * (3 - 2 * t);
+}
+inline RGBA mix(RGBA a, RGBA b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+// Paints colour c with coverage t over dst (straight alpha).
 inline RGBA over(RGBA dst, RGBA c, float t) {
     float a = c.a * t;
     float outA = a + dst.a * (1 - a);
@@ -22,8 +38,10 @@ inline RGBA over(RGBA dst, RGBA c, float t) {
     auto ch = [&](float s, float d) { return (s * a + d * dst.a * (1 - a)) / outA; };
     return {ch(c.r, dst.r), ch(c.g, dst.g), ch(c.b, dst.b), outA};
 }
-inline RGBA hex(uint32_t v, float a = 1) { return {((v >> 16) & 255) / 255.f, ((v >> 8) & 255) / 255.f, (v & 255) / 255.f, a}; }
-inline float clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
+inline RGBA hex(uint32_t v, float a = 1) {
+    return {((v >> 16) & 255) / 255.f, ((v >> 8) & 255) / 255.f, (v & 255) / 255.f, a};
+}
+
 // Coverage of a shape from its signed distance d (negative inside), antialiased over `soft` pixels.
 inline float cover(float d, float soft = 1.f) { return clamp01(0.5f - d / soft); }
 
@@ -42,23 +60,9 @@ inline float triangle(float x, float y, float ax, float ay, float bx, float by, 
                         segment(x, y, cx, cy, ax, ay, 0)});
     return inside ? -d : d;
 }
-// Five-pointed star around (cx, cy): outer radius R, inner r.
-inline float star(float x, float y, float cx, float cy, float R, float r) {
-    float best = 1e9f;
-    bool inside = false;
-    for (int i = 0; i < 5; ++i) {
-        float a0 = -1.5707963f + i * 1.2566371f, a1 = a0 + 0.6283185f, a2 = a0 - 0.6283185f;
-        float d = triangle(x, y, cx, cy, cx + std::cos(a2) * r, cy + std::sin(a2) * r, cx + std::cos(a0) * R,
-                           cy + std::sin(a0) * R);
-        float e = triangle(x, y, cx, cy, cx + std::cos(a0) * R, cy + std::sin(a0) * R, cx + std::cos(a1) * r,
-                           cy + std::sin(a1) * r);
-        inside |= d < 0 || e < 0;
-        best = std::min({best, std::fabs(d), std::fabs(e)});
-    }
-    return inside ? -best : best;
-}
 
-inline bool render(SDL_Surface* s, int ox, int oy, int w, int h, const std::function<RGBA(float, float)>& shade) {
+// Fills the w x h cell at (ox, oy) of an RGBA32 surface with shade, 16 samples a pixel.
+inline void paint(SDL_Surface* s, int ox, int oy, int w, int h, const Shade& shade) {
     auto* px = static_cast<uint8_t*>(s->pixels);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -78,7 +82,30 @@ inline bool render(SDL_Surface* s, int ox, int oy, int w, int h, const std::func
             p[2] = uint8_t(clamp01(alpha > 0 ? acc.b / alpha : 0) * 255 + 0.5f);
             p[3] = uint8_t(clamp01(alpha / 16) * 255 + 0.5f);
         }
-    return true;
+}
+
+// A transparent RGBA32 picture to paint cells into; nullptr when SDL cannot make one.
+inline SDL_Surface* blank(int w, int h) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (s) SDL_memset(s->pixels, 0, size_t(s->pitch) * size_t(h));
+    return s;
+}
+
+// Writes the picture as a PNG, frees it, and says so.
+inline bool save(SDL_Surface* s, const std::string& path) {
+    if (!s) return false;
+    bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+    std::printf("%s %s (%dx%d)\n", ok ? "wrote" : "FAILED", path.c_str(), s->w, s->h);
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+// One picture of one shade.
+inline bool render(const std::string& path, int w, int h, const Shade& shade) {
+    SDL_Surface* s = blank(w, h);
+    if (!s) return false;
+    paint(s, 0, 0, w, h, shade);
+    return save(s, path);
 }
 
 }  // namespace art

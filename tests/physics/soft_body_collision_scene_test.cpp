@@ -68,12 +68,6 @@ void pin(const std::vector<WobboSpringBody*>& slimes, const Tuning& t) {
     }
 }
 
-std::vector<Vec2> outlineOf(const WobboBody& b) {
-    std::vector<Vec2> points;
-    for (const WobboPointMass& pm : b.mEdgePointMasses) points.push_back(pm.mPosition);
-    return points;
-}
-
 float distanceToOutline(const std::vector<Vec2>& outline, Vec2 p) {
     float best = INFINITY;
     for (size_t i = 0; i < outline.size(); ++i) {

@@ -217,8 +217,10 @@ PileHealth pileHealth(const std::vector<std::vector<Vec2>>& outlines, float radi
         h.smallestArea = std::min(h.smallestArea, outlineArea(outlines[i]) / restArea);
         if (crossesItself(outlines[i])) ++h.selfCrossing;
         bool tangled = false;
+        const Vec2 centre = WobboShapeTools::FindCenter(outlines[i]);
         for (size_t j = 0; j < outlines.size(); ++j) {
             if (i == j || !finite[j] || !bounds[i].intersects(bounds[j])) continue;
+            if (WobboShapeTools::Contains(outlines[j], centre)) tangled = true;
             for (Vec2 p : outlines[i]) {
                 if (!WobboShapeTools::Contains(outlines[j], p)) continue;
                 const float depth = distanceToOutline(outlines[j], p);

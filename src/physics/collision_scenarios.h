@@ -67,7 +67,8 @@ std::vector<WobboSpringBody*> addOverlappingSpawn(Scene& scene, int32_t count, f
 struct PileHealth {
     int32_t pointsInside = 0;      // edge points inside another outline, at any depth
     int32_t pointsDeep = 0;        // of those, deeper than kHealthTolerance
-    int32_t tangled = 0;           // bodies with an edge point deeper than kTangledDepth in another
+    int32_t tangled = 0;           // bodies with an edge point deeper than kTangledDepth in another, or
+                                   // with their centre inside another
     int32_t selfCrossing = 0;      // outlines with two edges crossing
     int32_t escaped = 0;           // points more than kHealthTolerance outside the container
     int32_t nonFinite = 0;         // outlines with a NaN or infinite point

@@ -156,6 +156,11 @@ void requestPositionCorrections(const WobboContact& contact, const ContactSides&
     const float p = contact.penetration;
     const float s = contact.scalarAB;
     const Vec2 m = contact.mtv;
+    // An edge is pushed at both ends in proportion to where it was hit, (1 - s) and s of the depth:
+    // the hit point itself then moves only ((1 - s)^2 + s^2) of it, half in the middle of the edge,
+    // and a vertex pressed into an edge by a steady load (the bottom of a pile) sinks a little
+    // further every step. Dividing by that factor moves the hit point by the whole share.
+    const float edgeWeight = 1.f / std::max((1 - s) * (1 - s) + s * s, 0.5f);
     const WobboBody* bodyA = sides.bodyA;
     const WobboBody* bodyB = sides.bodyB;
     const float kA = bodyA ? bodyA->mtvModifier : 0.f;
@@ -169,9 +174,9 @@ void requestPositionCorrections(const WobboContact& contact, const ContactSides&
         // B alone leaves A; a soft edge is pushed at both ends in proportion to where it was hit.
         if (bodyB) {
             if (!sides.sleepingB && finiteMass(sides.pmB1))
-                requestCorrection(recB, contact.bodyBpmA, -m * (g + p * (1 - s) + kB));
+                requestCorrection(recB, contact.bodyBpmA, -m * (g + p * (1 - s) * edgeWeight + kB));
             if (!sides.sleepingB && finiteMass(sides.pmB2))
-                requestCorrection(recB, contact.bodyBpmB, -m * (g + p * s + kB));
+                requestCorrection(recB, contact.bodyBpmB, -m * (g + p * s * edgeWeight + kB));
         } else if (contact.rigidbodyB) {
             requestCorrection(recB, 0, -m * (p + g));
         }
@@ -193,8 +198,8 @@ void requestPositionCorrections(const WobboContact& contact, const ContactSides&
         }
         if (bodyB) {
             const float q = bodyA ? p * (1 - shareA) : p;
-            if (finiteMass(sides.pmB1)) requestCorrection(recB, contact.bodyBpmA, -m * (g + q * (1 - s) + kB));
-            if (finiteMass(sides.pmB2)) requestCorrection(recB, contact.bodyBpmB, -m * (g + q * s + kB));
+            if (finiteMass(sides.pmB1)) requestCorrection(recB, contact.bodyBpmA, -m * (g + q * (1 - s) * edgeWeight + kB));
+            if (finiteMass(sides.pmB2)) requestCorrection(recB, contact.bodyBpmB, -m * (g + q * s * edgeWeight + kB));
         }
     }
 }
@@ -250,14 +255,20 @@ void applyImpulse(const WobboContact& contact, const ContactSides& sides, Supple
 }  // namespace
 
 void WobboWorld::ApplyCollisionImpulse(WobboContact& contact) {
+    SupplementaryColliderInfo* recA = contact.colliderA ? getTrackedColliderInfo(*contact.colliderA) : nullptr;
+    SupplementaryColliderInfo* recB = contact.colliderB ? getTrackedColliderInfo(*contact.colliderB) : nullptr;
+    ApplyCollisionImpulse(contact, recA, recB);
+}
+
+void WobboWorld::ApplyCollisionImpulse(WobboContact& contact, SupplementaryColliderInfo* recA,
+                                       SupplementaryColliderInfo* recB, bool withImpulse) {
     // Too deep to be a contact we can resolve sensibly (a vertex tunnelled far in): leave it alone.
     // NaN depths fall out here as well.
     if (!(contact.penetration <= PenetrationThreshold)) return;
     ContactSides sides;
     if (!readSides(contact, sides)) return;
-    SupplementaryColliderInfo* recA = contact.colliderA ? getTrackedColliderInfo(*contact.colliderA) : nullptr;
-    SupplementaryColliderInfo* recB = contact.colliderB ? getTrackedColliderInfo(*contact.colliderB) : nullptr;
     requestPositionCorrections(contact, sides, recA, recB, mtvModifierGlobal);
+    if (!withImpulse) return;
     const PhysicsMaterial& fallback =
         defaultPhysicsMaterial ? *defaultPhysicsMaterial : *PhysicsMaterial::defaultMaterial();
     applyImpulse(contact, sides, recA, recB, fallback);

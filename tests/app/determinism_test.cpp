@@ -45,7 +45,7 @@ namespace {
 
 // A change to physics or the scene shows as a new hash; update it on purpose and say why in the
 // commit.
-constexpr uint64_t kExpectedHash = 0x714e931b1f6d8039;
+constexpr uint64_t kExpectedHash = 0x0e6aa8ccfc00f3d2;
 
 constexpr int kFrames = 500;
 // Set in the fresh process this test starts: it plays once and prints its hash.

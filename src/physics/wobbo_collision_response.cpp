@@ -198,7 +198,8 @@ void requestPositionCorrections(const WobboContact& contact, const ContactSides&
         }
         if (bodyB) {
             const float q = bodyA ? p * (1 - shareA) : p;
-            if (finiteMass(sides.pmB1)) requestCorrection(recB, contact.bodyBpmA, -m * (g + q * (1 - s) * edgeWeight + kB));
+            if (finiteMass(sides.pmB1))
+                requestCorrection(recB, contact.bodyBpmA, -m * (g + q * (1 - s) * edgeWeight + kB));
             if (finiteMass(sides.pmB2)) requestCorrection(recB, contact.bodyBpmB, -m * (g + q * s * edgeWeight + kB));
         }
     }
@@ -262,9 +263,10 @@ void WobboWorld::ApplyCollisionImpulse(WobboContact& contact) {
 
 void WobboWorld::ApplyCollisionImpulse(WobboContact& contact, SupplementaryColliderInfo* recA,
                                        SupplementaryColliderInfo* recB, bool withImpulse) {
-    // Too deep to be a contact we can resolve sensibly (a vertex tunnelled far in): leave it alone.
-    // NaN depths fall out here as well.
-    if (!(contact.penetration <= PenetrationThreshold)) return;
+    // Too deep to be a contact we can resolve sensibly (a vertex tunnelled far in): leave it alone,
+    // unless it passed right through and goes back where it entered. NaN depths fall out here as well.
+    if (!std::isfinite(contact.penetration) || (contact.penetration > PenetrationThreshold && !contact.passedThrough))
+        return;
     ContactSides sides;
     if (!readSides(contact, sides)) return;
     requestPositionCorrections(contact, sides, recA, recB, mtvModifierGlobal);

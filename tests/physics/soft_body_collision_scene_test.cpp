@@ -128,8 +128,10 @@ TEST_F(SlimeSceneTest, DroppedSlimeRestsOnTopAndFallsAsleep) {
     EXPECT_NEAR(s.Position().y, restingAt.y, 1e-4f);
 }
 
-// Launched at 30 units/s (a full-strength jump) into a box 0.5 units thick, down onto a floor or
-// sideways into a wall, it neither passes through nor bursts: it squashes and gets its shape back.
+// Launched at 30 units/s (a full-strength jump) or at 60 (1.2 units a step, more than twice the
+// box's thickness) into a box 0.5 units thick, down onto a floor or sideways into a wall, it neither
+// passes through nor bursts: it squashes and gets its shape back. (At 60 its points used to cross
+// the whole box within one step, and nothing held them.)
 TEST_F(SlimeSceneTest, FastSlimeDoesNotPassThroughAThinBoxAndKeepsItsShape) {
     struct Case {
         const char* name;
@@ -138,7 +140,9 @@ TEST_F(SlimeSceneTest, FastSlimeDoesNotPassThroughAThinBoxAndKeepsItsShape) {
         float speed;
     };
     for (const Case& c : {Case{"floor", {20, 0.5f}, {0, -0.25f}, {0, -1}, 0, 30},
-                          Case{"wall", {0.5f, 20}, {3.25f, 0}, {1, 0}, 3, 30}}) {
+                          Case{"wall", {0.5f, 20}, {3.25f, 0}, {1, 0}, 3, 30},
+                          Case{"floor at 60", {20, 0.5f}, {0, -0.25f}, {0, -1}, 0, 60},
+                          Case{"wall at 60", {0.5f, 20}, {3.25f, 0}, {1, 0}, 3, 60}}) {
         scene = std::make_unique<Scene>(c.name);
         addGroundBox(*scene, c.boxSize, c.boxAt);
         auto& s = slime({0, 2});
@@ -149,7 +153,9 @@ TEST_F(SlimeSceneTest, FastSlimeDoesNotPassThroughAThinBoxAndKeepsItsShape) {
         float deepest = -INFINITY;  // farthest any edge point got along the heading
         for (int i = 0; i < 100; ++i) {
             steps(1);
-            ASSERT_LT(Vec2::dot(s.Position(), c.heading), c.nearFace) << c.name << " step " << i;
+            // At 60 the sub-steps carry the centre a little into the box before the contacts act.
+            ASSERT_LT(Vec2::dot(s.Position(), c.heading), c.nearFace + (c.speed > 30 ? 0.25f : 0.f))
+                << c.name << " step " << i;
             for (const WobboPointMass& pm : s.mEdgePointMasses)
                 deepest = std::max(deepest, Vec2::dot(pm.mPosition, c.heading));
         }

@@ -256,7 +256,8 @@ TEST_F(CollisionResponseTest, TwoSoftBodiesSplitTheDepthByMass) {
     expectNear(record->largestMTVs[0], {0, p * 6 / 7 + g});
     expectNear(otherRecord->largestMTVs[3], {0, -(g + p / 7 * 0.75f / k)});
     expectNear(otherRecord->largestMTVs[2], {0, -(g + p / 7 * 0.25f / k)});
-    const float hitPointMoves = 0.75f * (otherRecord->largestMTVs[3].y + g) + 0.25f * (otherRecord->largestMTVs[2].y + g);
+    const float hitPointMoves =
+        0.75f * (otherRecord->largestMTVs[3].y + g) + 0.25f * (otherRecord->largestMTVs[2].y + g);
     EXPECT_NEAR(hitPointMoves, -p / 7, 1e-6f);
 }
 

@@ -17,10 +17,14 @@
 // the container, non-finite blobs). After the runs a summary prints the healths and, per scene and
 // blob count, the times per frame of both sides, ours over each reference (below 1: ours is
 // faster), and the growth of ours from 10 to 100 and from 100 to 1000 blobs.
+//
+// "spawn": slimes spawned overlapping in one spot, timed frame by frame until they have separated;
+// the summary sets its worst frame against a frame of the pile of the same count.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -115,6 +119,54 @@ void BM_SoftBody(benchmark::State& state, Layout layoutKind) {
     reportHealth(state, outlines, restArea, layout);
 }
 
+// ---- overlapping spawn ---------------------------------------------------------------------------
+
+// `count` slimes spawned overlapping in one spot (centres within a disc of one radius) in the pile's
+// container: every frame until they have separated (no slime tangled, at most kSpawnFrames) is
+// timed; the counters give the worst frame (which the summary sets against a frame of the separated
+// pile of the same count) and the frames it took.
+constexpr int kSpawnFrames = 250;
+constexpr double kSpawnBudgetSeconds = 60;  // stops a hopeless run
+
+void BM_OverlappingSpawn(benchmark::State& state) {
+    log::setEcho(false);
+    Time::reset();
+    PhysicsWorld2D::setGravity(kFreeFallGravity);
+    const int count = int(state.range(0));
+    Scene scene("overlapping spawn bench");
+    std::string error;
+    const std::vector<WobboSpringBody*> slimes = addOverlappingSpawn(scene, count, kRadius, error);
+    if (int(slimes.size()) != count) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const PileLayout layout = pileLayout(count, kRadius);
+    const float restArea = outlineArea(slimes.front()->Shape().mEdgeVertices);
+    double worst = 0, total = 0;
+    int frames = 0;
+    PileHealth health;
+    for (auto _ : state) {
+        for (frames = 0; frames < kSpawnFrames && total < kSpawnBudgetSeconds; ++frames) {
+            const auto start = std::chrono::steady_clock::now();
+            scene.frame(kFrame);
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            worst = std::max(worst, seconds);
+            total += seconds;
+            if (frames % 10 != 9) continue;
+            std::vector<std::vector<Vec2>> outlines;
+            for (const WobboSpringBody* slime : slimes) outlines.push_back(outlineOf(*slime));
+            health = pileHealth(outlines, kRadius, restArea, layout);
+            if (health.tangled == 0) break;
+        }
+        state.SetIterationTime(total / std::max(frames, 1));
+    }
+    state.counters["worst_ms"] = worst * 1e3;
+    state.counters["frames"] = frames;
+    state.counters["tangled"] = health.tangled;
+    state.counters["deep"] = health.pointsDeep;
+    state.counters["nan"] = health.nonFinite;
+}
+
 // ---- the reference ------------------------------------------------------------------------------
 
 
@@ -174,6 +226,12 @@ void registerAll() {
     };
     const std::vector<int64_t> ours{1, 10, 50, 100, 200, 1000}, reference{1, 10, 50, 100, 200};
     add("drop/ours", [](benchmark::State& s) { BM_SoftBody(s, Layout::Drop); }, {1});
+    benchmark::RegisterBenchmark("spawn/ours", BM_OverlappingSpawn)
+        ->Arg(100)
+        ->Arg(1000)
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     add("pile/ours", [](benchmark::State& s) { BM_SoftBody(s, Layout::Pile); }, ours);
     for (int subSteps : {1, 8}) {
         const std::string suffix = "/box2d" + std::to_string(subSteps);
@@ -197,9 +255,16 @@ public:
     };
     std::map<std::string, std::map<int, Result>> results;  // "pile/ours" -> count -> result
 
+    std::map<int, std::pair<double, double>> spawns;  // count -> worst frame (ms), slimes still tangled
+
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
+            if (run.run_name.function_name == "spawn/ours" && !run.error_occurred) {
+                spawns[std::stoi(run.run_name.args)] = {double(run.counters.at("worst_ms").value),
+                                                        double(run.counters.at("tangled").value)};
+                continue;
+            }
             if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median" || run.error_occurred) continue;
             const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
             Result& r = results[run.run_name.function_name][std::stoi(run.run_name.args)];
@@ -245,9 +310,16 @@ public:
                 const auto a = r.find(from), b = r.find(to);
                 return a != r.end() && b != r.end() && a->second.us > 0 ? b->second.us / a->second.us : 0.0;
             };
-            if (std::string(scene) == "pile")
-                std::printf("pile growth of ours: 10 -> 100 blobs x%.1f, 100 -> 1000 blobs x%.1f\n",
-                            growth(ours->second, 10, 100), growth(ours->second, 100, 1000));
+            if (std::string(scene) != "pile") continue;
+            std::printf("pile growth of ours: 10 -> 100 blobs x%.1f, 100 -> 1000 blobs x%.1f\n",
+                        growth(ours->second, 10, 100), growth(ours->second, 100, 1000));
+            for (const auto& [count, spawn] : spawns) {
+                const auto pile = ours->second.find(count);
+                if (pile == ours->second.end() || pile->second.us <= 0) continue;
+                std::printf("spawned overlapping, %d slimes: worst frame %.1f ms = x%.1f a frame of the pile; "
+                            "%.0f still tangled at the end\n",
+                            count, spawn.first, spawn.first * 1e3 / pile->second.us, spawn.second);
+            }
         }
     }
 };
@@ -273,3 +345,4 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     return 0;
 }
+

@@ -170,7 +170,9 @@ void WobboCollisionDetection::FindPenetratingPoints(const SupplementaryColliderI
         c.toi = kInfinity;
     };
     // A vertex that moved farther in the step than kPassThroughTravel, ending outside, may have passed
-    // right through a thin polygon: when its path crosses an edge, it is a candidate too.
+    // right through a thin polygon: when its path enters and leaves it, it is a candidate too. Soft bodies
+    // are too thick to be crossed in one step, so only ordinary colliders (floors, walls, platforms)
+    // are looked at this way.
     constexpr float kPassThroughTravel = 0.05f;
     const auto passedThrough = [](const SupplementaryColliderInfo& vertices, const SupplementaryColliderInfo& other,
                                   std::span<const Vec2> polygon, int32_t i) {
@@ -179,16 +181,19 @@ void WobboCollisionDetection::FindPenetratingPoints(const SupplementaryColliderI
         if (std::max(p.x, prev.x) < other.AABB.Min.x || std::min(p.x, prev.x) > other.AABB.Max.x ||
             std::max(p.y, prev.y) < other.AABB.Min.y || std::min(p.y, prev.y) > other.AABB.Max.y)
             return false;
-        for (size_t e = 0, n = polygon.size(); e < n; ++e)
-            if (segmentsCross(prev, p, polygon[e], polygon[(e + 1) % n])) return true;
-        return false;
+        // In and out again: its path crosses the outline twice (a vertex leaving crosses it once).
+        int32_t crossings = 0;
+        for (size_t e = 0, n = polygon.size(); e < n && crossings < 2; ++e)
+            if (segmentsCross(prev, p, polygon[e], polygon[(e + 1) % n])) ++crossings;
+        return crossings >= 2;
     };
     const auto check = [&](const SupplementaryColliderInfo& vertices, const SupplementaryColliderInfo& other,
                            std::span<const Vec2> polygon, const Side& vertexSide, const Side& edgeSide, int32_t i) {
         const Vec2 p = vertex(vertices, i);
         if (other.AABB.contains(p) && WobboShapeTools::Contains(polygon, p)) {
             add(vertexSide, edgeSide, i);
-        } else if (!vertices.PrevColliderVertices.empty() && passedThrough(vertices, other, polygon, i)) {
+        } else if (!other.body.present() && !vertices.PrevColliderVertices.empty() &&
+                   passedThrough(vertices, other, polygon, i)) {
             add(vertexSide, edgeSide, i);
             contacts.back().passedThrough = true;
         }

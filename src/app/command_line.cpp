@@ -14,6 +14,8 @@ const char* commandLineHelp() {
            "  --replay FILE         play scripted pointer input (JSON)\n"
            "  --scene NAME          start data/scenes/NAME.json (default: game)\n"
            "  --data-dir DIR        folder of the save file (default: the per-user folder)\n"
+           "  --level N             start level N (from 1) directly, saved as the current level\n"
+           "  --checkpoint K        with --level: start at checkpoint K (0 = the level's start, to 2)\n"
            "  --log FILE            also write the log to FILE\n"
            "  --trace FILE          one JSON line per fixed step with the pose of the player\n"
            "  --trace-object NAME   also trace the object NAME (repeatable)\n"
@@ -28,6 +30,7 @@ static bool parseInt(const std::string& s, int& out) {
 }
 
 bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
+    bool checkpointGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& dst) {
@@ -68,6 +71,19 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             if (!value(out.engine.scene)) return false;
         } else if (a == "--data-dir") {
             if (!value(out.dataDir)) return false;
+        } else if (a == "--level") {
+            if (!value(v)) return false;
+            if (!parseInt(v, out.level) || out.level < 1) {
+                error = "--level expects a level number from 1, not '" + v + "'";
+                return false;
+            }
+        } else if (a == "--checkpoint") {
+            if (!value(v)) return false;
+            if (!parseInt(v, out.checkpoint) || out.checkpoint < 0 || out.checkpoint > 2) {
+                error = "--checkpoint expects 0 (the level's start), 1 or 2, not '" + v + "'";
+                return false;
+            }
+            checkpointGiven = true;
         } else if (a == "--log") {
             if (!value(out.logFile)) return false;
         } else if (a == "--trace") {
@@ -79,6 +95,10 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             error = "unknown flag '" + a + "' (try --help)";
             return false;
         }
+    }
+    if (checkpointGiven && out.level == 0) {
+        error = "--checkpoint needs --level (which level's checkpoint)";
+        return false;
     }
     return true;
 }

@@ -11,6 +11,8 @@ struct CommandLine {
     EngineOptions engine;
     std::string dataDir;  // --data-dir
     std::string logFile;  // --log
+    int level = 0;        // --level: level number from 1 to start at; 0 = the saved one
+    int checkpoint = 0;   // --checkpoint: checkpoint of that level, 0 (its start) to 2
     bool help = false;
 };
 

@@ -8,6 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/core/services.h"
 #include "platform/render/sdl_front_end.h"
+#include "progress/level_mananger.h"
 
 int main(int argc, char** argv) {
     using namespace slime;
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
         SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
     if (!cl.dataDir.empty()) setPersistentDataPath(cl.dataDir);
+    if (cl.level > 0) levelMananger::directStart = {cl.level - 1, cl.checkpoint};
     setFrontEndFactory(createSdlFrontEnd);
     int code;
     {

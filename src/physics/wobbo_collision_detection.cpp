@@ -181,11 +181,30 @@ void WobboCollisionDetection::FindPenetratingPoints(const SupplementaryColliderI
         if (std::max(p.x, prev.x) < other.AABB.Min.x || std::min(p.x, prev.x) > other.AABB.Max.x ||
             std::max(p.y, prev.y) < other.AABB.Min.y || std::min(p.y, prev.y) > other.AABB.Max.y)
             return false;
-        // In and out again: its path crosses the outline twice (a vertex leaving crosses it once).
-        int32_t crossings = 0;
-        for (size_t e = 0, n = polygon.size(); e < n && crossings < 2; ++e)
-            if (segmentsCross(prev, p, polygon[e], polygon[(e + 1) % n])) ++crossings;
-        return crossings >= 2;
+        // In and out again, through opposite sides: its path crosses the outline twice (a vertex
+        // leaving crosses it once), at edges that face away from each other (a vertex cutting
+        // across a corner, which the sub-steps' curved path may well have passed outside, crosses
+        // two neighbouring sides and is left alone).
+        float first = INFINITY, last = -INFINITY;
+        Vec2 entry, exit;  // unit directions of the edges crossed first and last
+        const Vec2 path = p - prev;
+        for (size_t e = 0, n = polygon.size(); e < n; ++e) {
+            const Vec2 a = polygon[e], b = polygon[(e + 1) % n];
+            if (!segmentsCross(prev, p, a, b)) continue;
+            const Vec2 edge = b - a;
+            const float denominator = path.x * edge.y - path.y * edge.x;
+            if (denominator == 0) continue;
+            const float t = ((a.x - prev.x) * edge.y - (a.y - prev.y) * edge.x) / denominator;
+            if (t < first) {
+                first = t;
+                entry = edge.normalized();
+            }
+            if (t > last) {
+                last = t;
+                exit = edge.normalized();
+            }
+        }
+        return last > first && Vec2::dot(entry, exit) < -0.5f;
     };
     const auto check = [&](const SupplementaryColliderInfo& vertices, const SupplementaryColliderInfo& other,
                            std::span<const Vec2> polygon, const Side& vertexSide, const Side& edgeSide, int32_t i) {

@@ -156,13 +156,14 @@ void requestPositionCorrections(const WobboContact& contact, const ContactSides&
     const float p = contact.penetration;
     const float s = contact.scalarAB;
     const Vec2 m = contact.mtv;
-    // An edge is pushed at both ends in proportion to where it was hit, (1 - s) and s of the depth:
-    // the hit point itself then moves only ((1 - s)^2 + s^2) of it, half in the middle of the edge,
-    // and a vertex pressed into an edge by a steady load (the bottom of a pile) sinks a little
-    // further every step. Dividing by that factor moves the hit point by the whole share.
-    const float edgeWeight = 1.f / std::max((1 - s) * (1 - s) + s * s, 0.5f);
     const WobboBody* bodyA = sides.bodyA;
     const WobboBody* bodyB = sides.bodyB;
+    // An edge is pushed at both ends in proportion to where it was hit, (1 - s) and s of the depth:
+    // the hit point itself then moves only ((1 - s)^2 + s^2) of it, half in the middle of the edge.
+    // Between two soft bodies under a steady load (the bottom of a pile) the vertex then sinks a
+    // little further every step: there the factor is divided out, so the hit point moves by its
+    // whole share. Against anything else the split stays as it was (the game is tuned on it).
+    const float edgeWeight = bodyA && bodyB ? 1.f / std::max((1 - s) * (1 - s) + s * s, 0.5f) : 1.f;
     const float kA = bodyA ? bodyA->mtvModifier : 0.f;
     const float kB = bodyB ? bodyB->mtvModifier : 0.f;
     const bool aFixed = std::isinf(sides.a.mass), bFixed = std::isinf(sides.b.mass);

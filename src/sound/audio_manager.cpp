@@ -12,9 +12,11 @@ void audioManager::describe(Describer& d) {
     d.field("jump", jump);
     d.field("touchGround", touchGround);
     d.field("stop", stop);
+    d.field("getCoin", getCoin);
     d.method("onJump", &audioManager::onJump);
     d.method("onTouchGround", &audioManager::onTouchGround);
     d.method("onStop", &audioManager::onStop);
+    d.method("onGetCoin", &audioManager::onGetCoin);
 }
 
 void audioManager::awake() { instance = this; }
@@ -33,6 +35,10 @@ void audioManager::onTouchGround(float v) {
 
 void audioManager::onStop() {
     if (stop) stop->play();
+}
+
+void audioManager::onGetCoin() {
+    if (getCoin) getCoin->play();
 }
 
 }  // namespace slime

@@ -45,7 +45,7 @@ namespace {
 
 // A change to physics or the scene shows as a new hash; update it on purpose and say why in the
 // commit.
-constexpr uint64_t kExpectedHash = 0x0e6aa8ccfc00f3d2;
+constexpr uint64_t kExpectedHash = 0x42b7170c08750dc0;
 
 constexpr int kFrames = 500;
 // Set in the fresh process this test starts: it plays once and prints its hash.
@@ -54,10 +54,11 @@ constexpr const char* kHashLabel = "determinism hash: ";
 
 // The drags of the replay: pressed on `frame`, dragged `length` pixels at `degrees` from the x
 // axis over ten frames, released on the frame after. A length of 0 is a tap (press and release
-// in one frame: a brake). The slime spawns resting at (-6, 1); the first drag sends it onto the
-// platform up and to the right, the second up to the left over the left platform, whose edge
-// gives the jump back for the third, straight up; a tap brakes it in the air, a drag with no jump
-// left does nothing, and the last one leaves the ground again after landing.
+// in one frame: a brake). A new game starts level 1 with its tutorial card, which the first tap
+// closes; the slime then appears at the start, resting at (-3.7, 1). The first drag sends it
+// over the coins to the right, the second straight up, the third on towards the first pit; a
+// tap brakes it in the air, a drag with no jump left does nothing, and the last one leaves the
+// ground again after landing.
 struct Drag {
     long frame;
     float x, y;
@@ -65,11 +66,12 @@ struct Drag {
     float length;
 };
 constexpr Drag kDrags[] = {
-    {60, 700, 300, 50, 200},
-    {190, 900, 400, 135, 170},
-    {300, 800, 300, 80, 200},
+    {5, 1200, 600, 0, 0},
+    {60, 900, 400, 20, 200},
+    {190, 900, 400, 90, 200},
+    {355, 900, 400, 20, 120},
     {400, 1200, 600, 0, 0},
-    {420, 700, 500, 20, 130},
+    {420, 700, 500, 25, 130},
     {472, 600, 300, 30, 120},
 };
 

@@ -317,8 +317,7 @@ TEST_F(CollisionResponseTest, SleepingSoftBodyIsNotPushedByAStaticCorner) {
         c.penetration = 0.1f;
         c.numContacts = 1;
         w->ApplyCollisionImpulse(c);
-        // Hit in the middle, both ends move by the whole depth (the edge's point there does).
-        const float expected = asleep ? 0.f : 0.1f + w->mtvModifierGlobal;
+        const float expected = asleep ? 0.f : 0.1f * 0.5f + w->mtvModifierGlobal;
         expectNear(record->largestMTVs[2], {0, expected});
         expectNear(record->largestMTVs[3], {0, expected});
         record->largestMTVs.assign(record->largestMTVs.size(), Vec2{});

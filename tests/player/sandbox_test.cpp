@@ -35,10 +35,10 @@ public:
         log::setEcho(false);
         log::clearHistory();
         Screen::setSize(1920, 1080);
-        scene = std::make_unique<Scene>("game");
+        scene = std::make_unique<Scene>("sandbox");
         scene->system<InputSystem>();
         std::string error;
-        ASSERT_TRUE(loadSceneFile(*scene, "game", error)) << error;
+        ASSERT_TRUE(loadSceneFile(*scene, "sandbox", error)) << error;
     }
     void TearDown() override {
         scene.reset();

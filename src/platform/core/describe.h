@@ -16,6 +16,7 @@
 //   d.field("mass", mass, FieldCheck::atLeast(0));
 //   d.field("points", points, FieldCheck::atLeastCount(3, "points"));
 // Numbers in data are always finite (no overflow to infinity).
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <initializer_list>
@@ -157,8 +158,10 @@ public:
     template <class T>
     void field(const char* name, std::vector<Ref<T>>& refs) {
         size_t n = refs.size();
-        refListField(name, n, [&refs](size_t i) -> RefSlot {
-            if (i >= refs.size()) refs.resize(i + 1);
+        // The loader sets n before it takes the slots and keeps them until the whole template is
+        // built: size the list once, so that no slot handed out moves.
+        refListField(name, n, [&refs, &n](size_t i) -> RefSlot {
+            if (i >= refs.size()) refs.resize(std::max(i + 1, n));
             return makeSlot(refs[i]);
         });
         refs.resize(n);

@@ -6,6 +6,7 @@
 
 #include "app/command_line.h"
 #include "platform/core/engine.h"
+#include "temp_folder.h"
 
 using namespace slime;
 
@@ -30,8 +31,8 @@ std::string traceOf(const std::string& file) {
 }  // namespace
 
 TEST(Engine, HeadlessTraceHasOneLinePerFixedStepAndRepeatsExactly) {
-    auto dir = std::filesystem::temp_directory_path() / "slime_engine_test";
-    std::filesystem::create_directories(dir);
+    const TempFolder folder("slime-engine-test");
+    const std::filesystem::path& dir = folder.path();
     std::string a = traceOf((dir / "a.jsonl").string());
     std::string b = traceOf((dir / "b.jsonl").string());
     EXPECT_EQ(a, b);
@@ -64,10 +65,17 @@ TEST(CommandLine, FlagsAndTheirErrors) {
     EXPECT_EQ(cl.engine.height, 1920);
     EXPECT_EQ(cl.engine.traceObjects, (std::vector<std::string>{"Goal", "coin"}));
     EXPECT_EQ(cl.dataDir, "/tmp/d");
+    EXPECT_EQ(cl.level, 0);
+
+    CommandLine start;
+    ASSERT_TRUE(parseCommandLine({"--checkpoint", "2", "--level", "3"}, start, error)) << error;
+    EXPECT_EQ(start.level, 3);
+    EXPECT_EQ(start.checkpoint, 2);
 
     const std::vector<std::vector<std::string>> bad = {
         {"--bogus"}, {"--frames"}, {"--frames", "ten"}, {"--frames", "-3"}, {"--size", "100"}, {"--size", "0x0"},
-        {"--scene", "--headless"}};
+        {"--scene", "--headless"}, {"--level", "0"}, {"--level", "two"}, {"--level", "1", "--checkpoint", "3"},
+        {"--level", "1", "--checkpoint", "-1"}, {"--checkpoint", "1"}};
     for (auto& args : bad) {
         CommandLine c;
         EXPECT_FALSE(parseCommandLine(args, c, error)) << args[0];

@@ -60,16 +60,17 @@ std::string where(const SceneObject* slime) {
     return buf;
 }
 
-struct LevelReplays : ::testing::TestWithParam<int> {
+// One level's run, in its own save folder.
+struct LevelRun {
     fs::path saves;
     std::string previousData, previousSaves;
-    void SetUp() override {
+    explicit LevelRun(int number) {
         log::setEcho(false);
         log::clearHistory();
         previousData = Resources::dataRoot();
         previousSaves = persistentDataPath();
         saves = fs::temp_directory_path() / ("slime-level-replays-" + std::to_string(getpid()) + "-" +
-                                             std::to_string(GetParam()));
+                                             std::to_string(number));
         fs::remove_all(saves);
         fs::create_directories(saves);
         setPersistentDataPath(saves.string());
@@ -79,7 +80,7 @@ struct LevelReplays : ::testing::TestWithParam<int> {
         Screen::setSize(1920, 1080);
         PhysicsWorld2D::setGravity({0, -9.81f});
     }
-    void TearDown() override {
+    ~LevelRun() {
         levelMananger::directStart = {};
         Resources::setDataRoot(previousData);
         setPersistentDataPath(previousSaves);
@@ -90,9 +91,10 @@ struct LevelReplays : ::testing::TestWithParam<int> {
     }
 };
 
-TEST_P(LevelReplays, TheRecordedDragsFinishTheLevelFromItsStart) {
-    const int number = GetParam();  // from 1, as --level counts
-    const int account = levelAccount();
+// Plays level `number` (from 1, as --level counts) with its replay; fails naming the level.
+void playLevel(int number, int account) {
+    LevelRun run(number);
+    const fs::path& saves = run.saves;
     const bool last = number == account;
     const std::string name = "level " + std::to_string(number);
     const fs::path file = kData / "replays" / ("level_" + std::to_string(number) + ".json");
@@ -155,14 +157,12 @@ TEST_P(LevelReplays, TheRecordedDragsFinishTheLevelFromItsStart) {
     if (!last) EXPECT_TRUE(reread.getRevivePoint(number, 0)) << name;
 }
 
-std::vector<int> levels() {
-    std::vector<int> n;
-    for (int i = 1; i <= levelAccount(); ++i) n.push_back(i);
-    return n;
+// Every level in one test, so that a level added to the data is played without rebuilding.
+TEST(LevelReplays, EachLevelsRecordedDragsFinishItFromItsStart) {
+    const int account = levelAccount();
+    ASSERT_GT(account, 0) << "no levelAccount in the save manager's prefab";
+    for (int number = 1; number <= account; ++number) playLevel(number, account);
 }
-
-INSTANTIATE_TEST_SUITE_P(EveryLevel, LevelReplays, ::testing::ValuesIn(levels()),
-                         [](const ::testing::TestParamInfo<int>& info) { return "level_" + std::to_string(info.param); });
 
 // A replay for a level the game does not have is a level that was dropped or renumbered.
 TEST(LevelReplayFiles, EachBelongsToALevelOfTheGame) {

@@ -347,6 +347,8 @@ bool levelMananger::reloadLevel(std::string& error) {
         return false;
     }
     stopGoalSequence();
+    // While the tutorial holds the slime back there is none to bring back yet.
+    const bool hadPlayer = bool(nowPlayer);
     destroyPlayer();
     destroy(&nowLevelInstance->gameObject());
     levelPrefab_.set(level, levelPath(nowLevel));
@@ -354,6 +356,7 @@ bool levelMananger::reloadLevel(std::string& error) {
     wire(*built);
     clampCheckpoint();
     tint(startPointIndex, checkpointGreen);
+    if (!hadPlayer) return true;
     revive();
     if (nowPlayer) setPlayer(nowPlayer->gameObject(), true);
     return true;

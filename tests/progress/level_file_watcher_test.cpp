@@ -104,5 +104,21 @@ TEST_F(LevelFileWatcherTest, AReloadWithFewerCheckpointsRestartsAtTheLastOneLeft
     EXPECT_LT(Vec2::distance(slimeAt(), spawnAt(1, 1)), 0.5f);
 }
 
+// A new game waits for the tutorial to close before the slime appears: a reload keeps it waiting.
+TEST_F(LevelFileWatcherTest, AReloadDuringTheTutorialLeavesTheSlimeToTheTutorial) {
+    writeLevels(1);
+    buildScene();
+    addWatcher();
+    ASSERT_EQ(screens->state(), uiState::tutorial);
+    save("level/t/1", levelTemplate(1, {0, 3, 3}, R"(, {"name": "new ledge"})"));
+    watcher->check();
+    frames(1);
+    EXPECT_TRUE(levelHas("new ledge"));
+    EXPECT_EQ(slimesInScene(), 0);
+    tap();
+    frames(1);
+    EXPECT_EQ(slimesInScene(), 1) << "the tutorial's end brings the slime into the new level";
+}
+
 }  // namespace
 }  // namespace slime::test

@@ -1,9 +1,11 @@
 // Draws the art of the level objects into data/textures/level_objects.png: a coin, a checkpoint
 // flag (the pennant in white so the level manager's green and gray tints show), the goal (a
-// golden ring around a star), a strip of spikes for the death pits, and a stone tile.
+// golden ring around a star), a strip of spikes for the death pits, a stone tile, the red hazard bar
+// and the sticky goo of climbable walls.
 // Per-pixel shading with 4x4 supersampling, as tools/make_art.cpp. Build and run with
 // tools/make_level_art.sh.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -92,12 +94,35 @@ RGBA stone(float x, float y) {
     return over(hex(0x33313a), brick, clamp01((edge - 1.5f) / 1.5f));
 }
 
+// The red hazard bar: warning red with darker diagonal bands, rimmed dark, tiling both ways
+// (bands every 32 pixels along x + y, so a 64-pixel tile meets its neighbours).
+RGBA hazard(float x, float y) {
+    float band = std::fmod(x + y, 32.f);
+    float stripe = smooth(13.f, 15.f, band) - smooth(29.f, 31.f, band);
+    RGBA red = mix(hex(0xe8433a), hex(0x9e1f1c), stripe);
+    float glow = 0.12f * clamp01(1.f - std::fabs(y - 20.f) / 14.f);
+    return {std::min(1.f, red.r + glow), red.g + glow * 0.6f, red.b + glow * 0.5f, 1};
+}
+
+// Sticky goo for the walls the slime can climb: lime green with darker bubbles, tiling both ways.
+RGBA goo(float x, float y) {
+    float n = std::sin(x * 0.196f) * std::sin(y * 0.196f) + 0.5f * std::sin((x + 2 * y) * 0.098f);
+    RGBA c = mix(hex(0x8ee04a), hex(0x5aa82a), clamp01(0.5f + 0.5f * n));
+    // Two bubbles per tile, highlights up and left.
+    for (auto [bx, by, r] : {std::array<float, 3>{18, 20, 7}, std::array<float, 3>{46, 48, 5}}) {
+        float d = std::hypot(x - bx, y - by) - r;
+        c = over(c, hex(0x3f7f1c), cover(std::fabs(d) - 1.f));
+        c = over(c, hex(0xd8ffb0), cover(std::hypot(x - bx + r * 0.35f, y - by + r * 0.35f) - r * 0.3f));
+    }
+    return c;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string out = argc > 1 ? argv[1] : "data/textures";
     // Layout (x, y, w, h): coin 0 0 64 64 | spikes 64 0 64 64 | stone 128 0 64 64 |
-    // flag 0 64 64 128 | goal 64 64 128 128.
+    // flag 0 64 64 128 | goal 64 64 128 128 | hazard 192 0 64 64 | goo 192 64 64 64.
     SDL_Surface* s = blank(256, 192);
     if (!s) return 1;
     paint(s, 0, 0, 64, 64, coin);
@@ -105,5 +130,7 @@ int main(int argc, char** argv) {
     paint(s, 128, 0, 64, 64, stone);
     paint(s, 0, 64, 64, 128, flag);
     paint(s, 64, 64, 128, 128, goalArt);
+    paint(s, 192, 0, 64, 64, hazard);
+    paint(s, 192, 64, 64, 64, goo);
     return save(s, out + "/level_objects.png") ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Rebuilds data/textures/level_objects.png (coin, checkpoint flag, goal, spikes, stone).
+# Rebuilds data/textures/level_objects.png (coin, checkpoint flag, goal, spikes, stone,
+# hazard bar, sticky goo).
 # Needs only what scripts/setup-deps installs (g++, pkg-config, SDL2, SDL2_image).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"

@@ -12,10 +12,14 @@ const char* commandLineHelp() {
            "                        its first size and shape, fitted into the desktop\n"
            "  --screenshot FILE     write a PNG of the last frame\n"
            "  --replay FILE         play scripted pointer input (JSON; frames count from 1)\n"
+           "  --record FILE         write the run's pointer input to FILE as a replay (at the end of\n"
+           "                        the run; play it back with --replay at the same --size)\n"
            "  --scene NAME          start data/scenes/NAME.json (default: game)\n"
            "  --data-dir DIR        folder of the save file (default: the per-user folder)\n"
            "  --level N             start level N (from 1) directly, saved as the current level\n"
            "  --checkpoint K        with --level: start at checkpoint K (0 = the level's start, to 2)\n"
+           "  --preview FILE.png    with --level: write a picture of the whole level, its checkpoints\n"
+           "                        and goal marked, without playing it (headless; --size sets the picture)\n"
            "  --log FILE            also write the log to FILE\n"
            "  --trace FILE          one JSON line per fixed step: simulated time, the player's pose,\n"
            "                        and a soft body's angle and squash\n"
@@ -68,6 +72,10 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             if (!value(out.engine.screenshot)) return false;
         } else if (a == "--replay") {
             if (!value(out.engine.replay)) return false;
+        } else if (a == "--record") {
+            if (!value(out.engine.record)) return false;
+        } else if (a == "--preview") {
+            if (!value(out.preview)) return false;
         } else if (a == "--scene") {
             if (!value(out.engine.scene)) return false;
         } else if (a == "--data-dir") {
@@ -100,6 +108,21 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     if (checkpointGiven && out.level == 0) {
         error = "--checkpoint needs --level (which level's checkpoint)";
         return false;
+    }
+    if (!out.preview.empty()) {
+        if (out.level == 0) {
+            error = "--preview needs --level (which level to picture)";
+            return false;
+        }
+        if (!out.engine.screenshot.empty() || !out.engine.replay.empty() || !out.engine.record.empty()) {
+            error = "--preview is a picture of the level alone: it takes no --screenshot, --replay or --record";
+            return false;
+        }
+        // A few frames: the level is built and framed, nothing has moved yet.
+        out.engine.headless = true;
+        out.engine.scene = "level_preview";
+        out.engine.screenshot = out.preview;
+        if (out.engine.frames < 0) out.engine.frames = 3;
     }
     return true;
 }

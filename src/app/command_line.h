@@ -13,6 +13,7 @@ struct CommandLine {
     std::string logFile;  // --log
     int level = 0;        // --level: level number from 1 to start at; 0 = the saved one
     int checkpoint = 0;   // --checkpoint: checkpoint of that level, 0 (its start) to 2
+    std::string preview;  // --preview: picture of the whole level (with --level); set up in `engine`
     bool help = false;
 };
 

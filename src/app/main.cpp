@@ -1,13 +1,17 @@
 // The game's entry point: flags, data folder, log, then the engine runs the start scene.
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 
 #include "app/command_line.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/services.h"
 #include "platform/render/sdl_front_end.h"
+#include "progress/level_file_watcher.h"
 #include "progress/level_mananger.h"
 
 int main(int argc, char** argv) {
@@ -33,7 +37,14 @@ int main(int argc, char** argv) {
         SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
         SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
+    // A preview leaves the player's save alone: its start of the level is saved in a folder of its own.
+    std::filesystem::path previewSaves;
+    if (!cl.preview.empty() && cl.dataDir.empty()) {
+        previewSaves = std::filesystem::temp_directory_path() / ("slime-preview-" + std::to_string(getpid()));
+        cl.dataDir = previewSaves.string();
+    }
     if (!cl.dataDir.empty()) setPersistentDataPath(cl.dataDir);
+    levelFileWatcher::watch = !cl.engine.headless;
     if (cl.level > 0) levelMananger::directStart = {cl.level - 1, cl.checkpoint};
     setFrontEndFactory(createSdlFrontEnd);
     int code;
@@ -42,5 +53,9 @@ int main(int argc, char** argv) {
         code = engine.run();
     }
     SDL_Quit();  // after the engine: its scene and front end close their SDL parts first
+    if (!previewSaves.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(previewSaves, ec);
+    }
     return code;
 }

@@ -128,6 +128,8 @@ void jump::move(Vec2 beginXY, Vec2 endXY) {
     if (PlayerHost::current && PlayerHost::current->particlePool)
         PlayerHost::current->particlePool->slimeJumpParticlePlay(transform().position(), direction);
     const float speed = jumpVmax * l + jumpVmin * (1 - l);
+    // A slime that rested long enough to fall asleep integrates nothing: the launch wakes it.
+    if (!sBody->IsAwake()) sBody->setIsAwake(true);
     sBody->changeVelocity(direction * speed);
     sBody->removeGravity((1 - l) * noGravityTimeMin + l * noGravityTimeMax, g, 0);
     if (audioManager::instance) audioManager::instance->onJump();

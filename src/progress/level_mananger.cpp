@@ -322,6 +322,46 @@ void levelMananger::loadLevelStep2() {
     log::info("load");
 }
 
+bool levelMananger::reloadLevel(std::string& error) {
+    if (!nowLevelInstance) {
+        error = "no level is being played";
+        return false;
+    }
+    Resources::forget(levelPath(nowLevel));
+    Resources::forget(coinPath(nowLevel));
+    auto level = Resources::load<Template>(levelPath(nowLevel), error);
+    if (!level) return false;
+    auto coins = Resources::load<Template>(coinPath(nowLevel), error);
+    if (!coins) {
+        error = "the coins: " + error;
+        return false;
+    }
+    // Built beside the running level first: only a level that can be played replaces it.
+    SceneObject* root = scene().instantiate(*level, nullptr, &error);
+    if (!root) return false;
+    Level* built = root->getComponent<Level>();
+    if (!built || built->savePoints.empty()) {
+        error = levelPath(nowLevel) + ": " +
+                (built ? "the Level lists no checkpoints (savePoints)" : "the root object has no Level component");
+        destroy(root);
+        return false;
+    }
+    stopGoalSequence();
+    // While the tutorial holds the slime back there is none to bring back yet.
+    const bool hadPlayer = bool(nowPlayer);
+    destroyPlayer();
+    destroy(&nowLevelInstance->gameObject());
+    levelPrefab_.set(level, levelPath(nowLevel));
+    coinPrefab.set(coins, coinPath(nowLevel));
+    wire(*built);
+    clampCheckpoint();
+    tint(startPointIndex, checkpointGreen);
+    if (!hadPlayer) return true;
+    revive();
+    if (nowPlayer) setPlayer(nowPlayer->gameObject(), true);
+    return true;
+}
+
 void levelMananger::backToLevelSelect() {
     goalSequence_ = false;
     if (LevelScreens::current)

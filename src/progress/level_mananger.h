@@ -89,6 +89,11 @@ public:
     // Ends the goal sequence (and a level switch under way) where it stands: nothing of it runs later.
     void stopGoalSequence();
 
+    // The level's files changed on disk: builds the level again from them in place of the running
+    // one, the slime back at the current checkpoint with fresh coins. A file that does not load
+    // leaves the running level as it is; false then, with the reason in `error`.
+    bool reloadLevel(std::string& error);
+
     // Between reaching the goal and the switch to the next level (pausing is refused then).
     bool inGoalSequence() const { return goalSequence_; }
     // Resource paths of level index `level` (from 0).

@@ -17,6 +17,7 @@
 #include "platform/core/template.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
+#include "platform/input/replay.h"
 #include "platform/input/input_system.h"
 #include "platform/physics2d/physics_material.h"
 #include "platform/render/material.h"
@@ -100,6 +101,13 @@ const std::vector<Kind>& kinds() {
          [](const std::string& f) { return loadResource<Material>(withoutSuffix(f, ".material.json")); }},
         {"textures/", ".json", [](const std::string& f) { return loadResource<SpriteSheet>(withoutSuffix(f, ".json")); }},
         {"textures/", ".png", [](const std::string& f) { return loadResource<Texture>(withoutSuffix(f, ".png")); }},
+        {"replays/", ".json",
+         [](const std::string& f) {
+             Replay r;
+             std::string error;
+             Replay::loadFile(Resources::dataRoot() + "/" + f, r, error);
+             return error;
+         }},
         {"sounds/", ".wav", [](const std::string& f) { return loadResource<AudioClip>(withoutSuffix(f, ".wav")); }},
     };
     return k;

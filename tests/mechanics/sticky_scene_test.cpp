@@ -17,9 +17,10 @@ namespace {
 
 class StickySceneTest : public SoftBodyTest {
 public:
-    WobboSpringBody& slimeAt(Vec2 at) {
+    // The game's slime (it carries its own Sticky), or with `body` only its soft body.
+    WobboSpringBody& slimeAt(Vec2 at, const char* templateName = "slime") {
         std::string error;
-        WobboSpringBody* body = spawnSlime(*scene, at, error, "slime");  // tagged "Player", as in a level
+        WobboSpringBody* body = spawnSlime(*scene, at, error, templateName);  // tagged "Player", as in a level
         EXPECT_NE(body, nullptr) << error;
         return *body;
     }
@@ -51,8 +52,9 @@ TEST_F(StickySceneTest, AStickySlimeThrownAtAFriction100WallHangsOnItUntilPulled
     for (bool sticky : {false, true}) {
         SetUp();
         wall(100);
-        WobboSpringBody& slime = slimeAt({0, 0});
-        Sticky* glue = sticky ? &slime.gameObject().addComponent<Sticky>() : nullptr;
+        WobboSpringBody& slime = slimeAt({0, 0}, sticky ? "slime" : "slime_body");
+        Sticky* glue = slime.gameObject().getComponent<Sticky>();
+        ASSERT_EQ(glue != nullptr, sticky);
         // Hanging, the slime's shape matching pulls the rim of its flattened contact patch back
         // towards the round rest shape between two joint corrections, about 0.1 off the wall:
         // holding that takes 5.5 to 9 units/s every step, so the default 5 peels it off and a

@@ -97,6 +97,15 @@ TEST_F(JumpTest, LaunchSpeedAndGravityHoldOffFollowTheDragLength) {
     }
 }
 
+// A slime left resting long enough falls asleep; a drag must still launch it.
+TEST_F(JumpTest, ALaunchWakesASleepingSlime) {
+    body->setIsAwake(false);
+    ASSERT_FALSE(body->IsAwake());
+    launch(drag(160));
+    EXPECT_TRUE(body->IsAwake());
+    EXPECT_NEAR(edgeVelocity(*body).y, 30, 1e-3f);
+}
+
 TEST_F(JumpTest, AShortDragBrakesWithoutSpendingAJumpOrTouchingTheCoolDown) {
     for (float length : {0.f, 59.9f}) {
         SCOPED_TRACE(length);

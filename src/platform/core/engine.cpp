@@ -178,6 +178,10 @@ int Engine::run() {
         log::error(error);
         return 2;
     }
+    if (!options_.record.empty() && !checkOutputFile("--record", options_.record, error)) {
+        log::error(error);
+        return 2;
+    }
     if (!options_.traceFile.empty()) {
         if (!checkOutputFile("--trace", options_.traceFile, error)) {
             log::error(error);
@@ -227,6 +231,16 @@ int Engine::run() {
         }
     }
     if (trace_ && trace_->file) std::fflush(trace_->file);
+    if (!options_.record.empty()) {
+        if (!frontEnd_) {
+            log::error("no input layer: cannot write the recording '" + options_.record + "'");
+            return 1;
+        }
+        if (!frontEnd_->finish(error)) {
+            log::error(error);
+            return 1;
+        }
+    }
     if (!options_.screenshot.empty()) {
         if (!frontEnd_) {
             log::error("no drawing layer: cannot write the screenshot '" + options_.screenshot + "'");

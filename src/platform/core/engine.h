@@ -27,6 +27,7 @@ struct EngineOptions {
     std::string traceFile;       // one JSON line per fixed step
     std::vector<std::string> traceObjects;
     std::string replay;          // scripted pointer input
+    std::string record;          // where to write the run's pointer input as a replay
     int width = 1920, height = 1080;
     bool debugDraw = false;
     bool fullscreen = false;
@@ -42,6 +43,11 @@ public:
     virtual bool pumpEvents() = 0;
     virtual void present() = 0;
     virtual bool saveScreenshot(const std::string& path, std::string& error) = 0;
+    // The run is over: writes what it recorded (--record); false with a message.
+    virtual bool finish(std::string& error) {
+        (void)error;
+        return true;
+    }
 };
 
 // Registered by the drawing layer; without one, the engine runs without a window.

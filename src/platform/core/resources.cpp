@@ -100,4 +100,9 @@ std::shared_ptr<void> Resources::loadErased(std::type_index t, const std::string
 
 void Resources::clearCache() { cache().clear(); }
 
+void Resources::forget(const std::string& path) {
+    const std::string suffix = "|" + path;
+    std::erase_if(cache(), [&](const auto& entry) { return entry.first.ends_with(suffix); });
+}
+
 }  // namespace slime

@@ -42,6 +42,8 @@ public:
         return load<T>(path, error);
     }
     static void clearCache();
+    // Drops the cached copies of one path (every kind), so that its next load reads the file again.
+    static void forget(const std::string& path);
 
 private:
     static std::map<std::type_index, Loader>& loaders();

@@ -8,6 +8,7 @@ namespace slime {
 void InputSystem::input() {
     if (replay_) replay_->playUntil(Time::frameCount());
     Input::beginFrame();
+    if (recorder_) recorder_->capture(Time::frameCount(), Input::events());
 }
 
 }  // namespace slime

@@ -29,6 +29,7 @@ public:
     bool pumpEvents() override;
     void present() override;
     bool saveScreenshot(const std::string& path, std::string& error) override;
+    bool finish(std::string& error) override;
     SDL_Window* window() const { return window_; }
 
 private:
@@ -51,6 +52,7 @@ private:
     SDL_Surface* captured_ = nullptr;  // window build: copy of the last frame for --screenshot
     SDL_Rect windowed_{};              // the window's place before it went fullscreen
     std::shared_ptr<Replay> replay_;
+    std::shared_ptr<ReplayRecorder> recorder_;
     long presented_ = 0;
 };
 
@@ -70,6 +72,7 @@ bool SdlFrontEnd::open(std::string& error) {
         replay_ = std::make_shared<Replay>();
         if (!Replay::loadFile(options_.replay, *replay_, error)) return false;
     }
+    if (!options_.record.empty()) recorder_ = std::make_shared<ReplayRecorder>();
     debug::setEnabled(options_.debugDraw);
     Input::reset();
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");  // mouse clicks do not pose as fingers
@@ -136,6 +139,7 @@ bool SdlFrontEnd::open(std::string& error) {
 bool SdlFrontEnd::attach(Scene& scene, const EngineOptions&, std::string& error) {
     if (!opened_ && !open(error)) return false;
     scene.system<InputSystem>().setReplay(replay_);
+    scene.system<InputSystem>().setRecorder(recorder_);
     scene.system<RenderSystem>().setTarget(renderer_, target_);
     scene.system<DebugOverlaySystem>();
     return true;
@@ -239,6 +243,13 @@ void SdlFrontEnd::present() {
     // first: the last frame of a --frames run, or every frame of an open-ended one.
     if (window_ && !options_.screenshot.empty() && (options_.frames < 0 || presented_ >= options_.frames)) capture();
     SDL_RenderPresent(renderer_);
+}
+
+bool SdlFrontEnd::finish(std::string& error) {
+    if (!recorder_) return true;
+    if (!recorder_->writeFile(options_.record, error)) return false;
+    log::info("recorded " + std::to_string(recorder_->events().size()) + " pointer events to " + options_.record);
+    return true;
 }
 
 bool SdlFrontEnd::saveScreenshot(const std::string& path, std::string& error) {

@@ -156,10 +156,22 @@ TEST(CommandLine, FlagsAndTheirErrors) {
     EXPECT_EQ(start.level, 3);
     EXPECT_EQ(start.checkpoint, 2);
 
+    // A preview is a short headless run of the preview scene that ends in the picture.
+    CommandLine preview;
+    ASSERT_TRUE(parseCommandLine({"--level", "4", "--preview", "l4.png"}, preview, error)) << error;
+    EXPECT_TRUE(preview.engine.headless);
+    EXPECT_EQ(preview.engine.scene, "level_preview");
+    EXPECT_EQ(preview.engine.screenshot, "l4.png");
+    EXPECT_GT(preview.engine.frames, 0);
+    CommandLine record;
+    ASSERT_TRUE(parseCommandLine({"--record", "run.json"}, record, error)) << error;
+    EXPECT_EQ(record.engine.record, "run.json");
+
     const std::vector<std::vector<std::string>> bad = {
         {"--bogus"}, {"--frames"}, {"--frames", "ten"}, {"--frames", "-3"}, {"--size", "100"}, {"--size", "0x0"},
         {"--scene", "--headless"}, {"--level", "0"}, {"--level", "two"}, {"--level", "1", "--checkpoint", "3"},
-        {"--level", "1", "--checkpoint", "-1"}, {"--checkpoint", "1"}};
+        {"--level", "1", "--checkpoint", "-1"}, {"--checkpoint", "1"}, {"--preview", "p.png"}, {"--record"},
+        {"--level", "1", "--preview", "p.png", "--screenshot", "s.png"}, {"--level", "1", "--preview", "p.png", "--record", "r"}};
     for (auto& args : bad) {
         CommandLine c;
         EXPECT_FALSE(parseCommandLine(args, c, error)) << args[0];

@@ -6,6 +6,7 @@
 #include "platform/input/input.h"
 #include "platform/input/input_system.h"
 #include "platform/input/replay.h"
+#include "platform/input/replay_recorder.h"
 #include "platform/core/time.h"
 
 using namespace slime;
@@ -106,6 +107,45 @@ TEST_F(InputTest, AReplayPressesMovesAndReleasesAtItsFrames) {
     EXPECT_EQ(probe.samples[2].position, (Vec3{900, 500, 0}));
     EXPECT_EQ(probe.samples[4].position, (Vec3{800, 450, 0}));
     EXPECT_EQ(probe.samples[6].position, (Vec3{700, 420, 0}));
+}
+
+// What --record writes plays back as the same drags: the followed press only (a second finger
+// and a hovering mouse are not part of it), at the frames it arrived, positions exact.
+TEST_F(InputTest, ARecordingOfARunPlaysBackAsTheSameDrag) {
+    Replay replay;
+    std::string error;
+    ASSERT_TRUE(Replay::parse(R"({"events": [
+        {"frame": 1, "type": "down", "x": 900.123456, "y": 500.5},
+        {"frame": 4, "type": "move", "x": 801.7, "y": 450.25},
+        {"frame": 6, "type": "up", "x": 700.3, "y": 420.1},
+        {"frame": 9, "type": "down", "x": 10, "y": 20},
+        {"frame": 9, "type": "up", "x": 10, "y": 20}]})",
+                              "test", replay, error))
+        << error;
+    Scene scene;
+    auto recorder = std::make_shared<ReplayRecorder>();
+    scene.system<InputSystem>().setReplay(std::make_shared<Replay>(replay));
+    scene.system<InputSystem>().setRecorder(recorder);
+    scene.runFrames(2);
+    Input::queue({T::Down, {50, 50}, 7});   // a second finger while the replay holds the press
+    Input::queue({T::Move, {60, 60}, PointerEvent::kMouse});
+    scene.runFrames(3);
+    Input::queue({T::Up, {60, 60}, 7});
+    scene.runFrames(5);
+    Input::queue({T::Move, {5, 5}, PointerEvent::kMouse});  // hovering, nothing pressed
+    scene.runFrames(1);
+
+    Replay played;
+    ASSERT_TRUE(Replay::parse(recorder->toJson(), "recording", played, error)) << error << recorder->toJson();
+    ASSERT_EQ(played.events().size(), replay.events().size()) << recorder->toJson();
+    for (size_t i = 0; i < replay.events().size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(played.events()[i].frame, replay.events()[i].frame);
+        EXPECT_EQ(played.events()[i].type, replay.events()[i].type);
+        EXPECT_EQ(played.events()[i].position, replay.events()[i].position);
+    }
+    EXPECT_FALSE(recorder->writeFile("/nonexistent-folder/run.json", error));
+    EXPECT_NE(error.find("/nonexistent-folder/run.json"), std::string::npos) << error;
 }
 
 TEST_F(InputTest, BadReplaysAreRefusedWithAMessageNamingTheEvent) {

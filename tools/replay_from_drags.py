@@ -1,0 +1,52 @@
+#!/usr/bin/env python3
+"""Writes a replay (the --replay format) from a list of drags, for levels whose replay is tuned by
+hand rather than recorded in a window.
+
+    tools/replay_from_drags.py OUT.json FRAME:DX,DY [FRAME:DX,DY ...]
+
+Each drag presses at the middle of a 1920x1080 screen at FRAME, moves by (DX, DY) pixels (y up)
+over ten frames and lets go. On that screen a drag of 80 px is the shortest launch and 160 px
+the strongest; shorter than the aim indicator's minimum, it brakes.
+"""
+import json
+import sys
+
+PRESS = (960.0, 540.0)
+STEPS = 10
+
+
+def events(drags):
+    out = []
+    last = 0
+    for frame, dx, dy in drags:
+        if frame <= last + STEPS + 1 and out:
+            raise SystemExit(f"drag at frame {frame} starts before the one before it has ended")
+        out.append({"frame": frame, "type": "down", "x": PRESS[0], "y": PRESS[1]})
+        for i in range(1, STEPS + 1):
+            out.append({"frame": frame + i, "type": "move",
+                        "x": round(PRESS[0] + dx * i / STEPS, 3), "y": round(PRESS[1] + dy * i / STEPS, 3)})
+        out.append({"frame": frame + STEPS + 1, "type": "up",
+                    "x": round(PRESS[0] + dx, 3), "y": round(PRESS[1] + dy, 3)})
+        last = frame + STEPS + 1
+    return out
+
+
+def main(argv):
+    if len(argv) < 3:
+        raise SystemExit(__doc__)
+    drags = []
+    for spec in argv[2:]:
+        try:
+            frame, vec = spec.split(":")
+            dx, dy = vec.split(",")
+            drags.append((int(frame), float(dx), float(dy)))
+        except ValueError:
+            raise SystemExit(f"'{spec}': a drag is FRAME:DX,DY, such as 40:150,60")
+    drags.sort()
+    lines = ",\n".join("  " + json.dumps(e) for e in events(drags))
+    with open(argv[1], "w") as f:
+        f.write('{"events": [\n' + lines + "\n]}\n")
+
+
+if __name__ == "__main__":
+    main(sys.argv)

@@ -36,6 +36,10 @@ int main(int argc, char** argv) {
     if (!cl.dataDir.empty()) setPersistentDataPath(cl.dataDir);
     if (cl.level > 0) levelMananger::directStart = {cl.level - 1, cl.checkpoint};
     setFrontEndFactory(createSdlFrontEnd);
+#ifdef __EMSCRIPTEN__
+    // The page runs the frames after main() returns, so the engine lives as long as the page.
+    return (new Engine(cl.engine))->run() == Engine::kRunning ? 0 : 1;
+#endif
     int code;
     {
         Engine engine(cl.engine);

@@ -40,7 +40,7 @@ web:
 	@scripts/build-web $(WEB_BUILD) $(JOBS)
 
 web-test: web
-	@scripts/test-web $(WEB_BUILD)
+	@JOBS=$(JOBS) scripts/test-web $(WEB_BUILD)
 
 clean:
 	rm -rf $(BUILD) $(TEST_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

@@ -20,14 +20,19 @@ foreach(_dir CGAL boost nlohmann)
   file(CREATE_LINK /usr/include/${_dir} ${_host_include}/${_dir} SYMBOLIC)
 endforeach()
 
-# libc++ 13 has its coroutines in <experimental/coroutine>, behind the TS flag.
-add_compile_options(-Wall -Wextra -fexceptions -fcoroutines-ts)
+# libc++ 13 has its coroutines in <experimental/coroutine>, behind the TS flag (clang 14 warns that
+# later versions drop it; this toolchain has nothing else). Clang's -Wall also
+# warns where a class adds an overload beside a base's virtual of the same name (the world's
+# update(step, iterations) beside the component's update()), as the native gcc build does not.
+add_compile_options(-Wall -Wextra -Wno-overloaded-virtual -Wno-deprecated-experimental-coroutine -fexceptions
+                    -fcoroutines-ts)
 add_link_options(-fexceptions)
 
 include(cmake/layers.cmake)
 target_include_directories(slime_platform_base SYSTEM PUBLIC ${_host_include})
 target_link_libraries(slime_platform_base PUBLIC box2d::box2d)
-target_compile_definitions(slime_platform_base PUBLIC SLIME_SOURCE_DIR="/")
+# The page finds its data at /data (the packed files); the engine tests under node read the tree.
+target_compile_definitions(slime_platform_base PUBLIC SLIME_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 target_link_libraries(slime_platform PUBLIC SDL2::SDL2-static SDL2_image::SDL2_image-static SDL2_ttf::SDL2_ttf-static)
 # No GMP in the browser; wasm has no rounding modes to switch, so CGAL must not try.
 set_source_files_properties(${CMAKE_SOURCE_DIR}/src/physics/triangulate.cpp PROPERTIES COMPILE_DEFINITIONS
@@ -63,3 +68,26 @@ set_property(TARGET slime APPEND PROPERTY LINK_DEPENDS
 # The data is packed at link time: a changed data file must relink.
 file(GLOB_RECURSE _data_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
 set_property(TARGET slime APPEND PROPERTY LINK_DEPENDS ${_data_files})
+
+# The soft-body engine's unit tests, built for WebAssembly and run under node by `make web-test`:
+# the engine the page runs is the one the tests check. Not part of the page (`all`).
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+file(GLOB_RECURSE _engine_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/physics/*.cpp)
+add_executable(slime_physics_tests EXCLUDE_FROM_ALL ${_engine_tests} ${CMAKE_SOURCE_DIR}/tests/test_environment.cpp)
+slime_link_layers(slime_physics_tests physics)
+target_include_directories(slime_physics_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(slime_physics_tests PRIVATE gtest gmock gtest_main)
+target_compile_definitions(slime_physics_tests PRIVATE SLIME_TEST_DATA_DIR="${CMAKE_BINARY_DIR}/test-data")
+# Node's own file system in place of the in-memory one, so the tests can write their data folder.
+target_link_options(slime_physics_tests PRIVATE -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
+set_target_properties(slime_physics_tests PROPERTIES SUFFIX ".js")
+file(GLOB_RECURSE _game_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.cpp)
+list(REMOVE_ITEM _game_tests ${_engine_tests})
+add_executable(slime_tests EXCLUDE_FROM_ALL ${_game_tests})
+slime_link_layers(slime_tests app)
+target_include_directories(slime_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(slime_tests PRIVATE gtest gmock gtest_main)
+target_compile_definitions(slime_tests PRIVATE SLIME_TEST_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
+                                               SLIME_TEST_DATA_DIR="${CMAKE_BINARY_DIR}/test-data")
+target_link_options(slime_tests PRIVATE -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
+set_target_properties(slime_tests PROPERTIES SUFFIX ".js")

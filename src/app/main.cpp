@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
     setFrontEndFactory(createSdlFrontEnd);
 #ifdef __EMSCRIPTEN__
     // The page runs the frames after main() returns, so the engine lives as long as the page.
-    return (new Engine(cl.engine))->run() == Engine::kRunning ? 0 : 1;
+    if (int code = (new Engine(cl.engine))->run(); code != Engine::kRunning) return code;
+    return 0;
 #endif
     int code;
     {

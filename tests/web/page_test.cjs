@@ -56,7 +56,7 @@ async function visit(profile, url, viewport) {
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: CHROMIUM,
     headless: true,
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--autoplay-policy=user-gesture-required'],
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--autoplay-policy=document-user-activation-required'],
     viewport, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
   });
   const page = context.pages()[0] || (await context.newPage());
@@ -112,7 +112,7 @@ async function drag(v, from, to, aimShot) {
 }
 
 function slime(step) {
-  return step.objects.find((o) => o.name === 'slime' || /slime/i.test(o.name)) || step.objects[0];
+  return step.objects.find((o) => o.name === 'slime');
 }
 
 // The slime is launched when, within two seconds of the release, it moves well away from where it
@@ -128,7 +128,9 @@ async function expectLaunch(v, from, to, aimShot) {
   while (Date.now() < end && moved < 1) {
     await v.page.waitForTimeout(50);
     for (const step of v.trace.slice(before)) {
-      const p = slime(step).position;
+      const o = slime(step);
+      if (!o) continue;  // between a fall and the respawn
+      const p = o.position;
       moved = Math.max(moved, Math.hypot(p[0] - rest[0], p[1] - rest[1]));
     }
   }
@@ -187,11 +189,19 @@ async function main() {
     await waitFor('the loading bar to go', async () => true, 1);
     await v.page.waitForFunction(() => document.getElementById('loading').style.display === 'none');
     await waitFor('the new save to be stored in the browser', () => v.log.includes('save stored'), 10);
-    // The tutorial card of a new game goes on a tap.
+    // Browsers hold sound back until the first touch.
+    const soundBefore = await v.page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
+    // The tutorial card of a new game goes on a tap, and the slime comes.
     await v.page.waitForTimeout(500);
     await v.page.screenshot({ path: path.join(shotDir, 'portrait-new-game.png') });
-    await tap(v, PORTRAIT.width / 2, PORTRAIT.height / 2);
-    await v.page.waitForTimeout(500);
+    for (let i = 0; i < 5 && !v.trace.some(slime); ++i) {
+      await tap(v, PORTRAIT.width / 2, PORTRAIT.height / 2);
+      await v.page.waitForTimeout(1000);
+    }
+    const soundAfter = await v.page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
+    if (soundBefore !== 'suspended') fail(`sound ran before any touch (${soundBefore}): the browser's autoplay rule is not in force`);
+    if (soundAfter !== 'running') fail(`sound did not start on the first touch (audio ${soundBefore} before, ${soundAfter} after)`);
+    console.log(`sound: ${soundBefore} until the first touch, then ${soundAfter}`);
     await v.page.waitForTimeout(2000);
     await v.page.screenshot({ path: path.join(shotDir, 'portrait.png') });
     const movedPortrait = await expectLaunch(v, { x: 180, y: 620 }, { x: 250, y: 470 },
@@ -212,6 +222,9 @@ async function main() {
                                               path.join(shotDir, 'landscape-aiming.png'));
     console.log(`landscape: the touch drag launched the slime (${movedLandscape.toFixed(2)} units)`);
     expectCleanLog(v.log);
+    // The drags moved the slime, not the page.
+    const view = await v.page.evaluate(() => ({ x: window.scrollX, y: window.scrollY, scale: window.visualViewport.scale }));
+    if (view.x !== 0 || view.y !== 0 || view.scale !== 1) fail(`the page scrolled or zoomed: ${JSON.stringify(view)}`);
     // What the first visit leaves in the browser is what the second must find.
     await v.page.waitForFunction(() => !persistState.running && !persistState.again);  // web/pre.js
     const lastSave = await v.page.evaluate(() => Array.from(FS.readFile('/save/gamesave.save')));

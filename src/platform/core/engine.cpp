@@ -126,18 +126,21 @@ int Engine::run() {
     if (int code = beginRun(); code != kRunning) return code;
 #ifdef __EMSCRIPTEN__
     // A page must not block: the browser calls one frame per animation frame, and main() returns
-    // into it. The engine outlives main() (see there).
-    emscripten_set_main_loop_arg(
-        [](void* self) {
-            auto& engine = *static_cast<Engine*>(self);
-            if (int code = engine.runFrame(); code != kRunning) {
-                emscripten_cancel_main_loop();
-                log::info("the game ended with code " + std::to_string(engine.endRun(code)));
-            }
-        },
-        this, 0, false);
-    return kRunning;
-#else
+    // into it. The engine outlives main() (see there). A headless run has no page to keep alive:
+    // it runs its frames at once, as everywhere.
+    if (!options_.headless) {
+        emscripten_set_main_loop_arg(
+            [](void* self) {
+                auto& engine = *static_cast<Engine*>(self);
+                if (int code = engine.runFrame(); code != kRunning) {
+                    emscripten_cancel_main_loop();
+                    log::info("the game ended with code " + std::to_string(engine.endRun(code)));
+                }
+            },
+            this, 0, false);
+        return kRunning;
+    }
+#endif
     int code;
     while ((code = runFrame()) == kRunning) {
         if (!options_.headless && Time::targetFrameRate() > 0) {
@@ -146,7 +149,6 @@ int Engine::run() {
         }
     }
     return endRun(code);
-#endif
 }
 
 int Engine::beginRun() {

@@ -44,8 +44,8 @@ class Engine {
 public:
     explicit Engine(EngineOptions options);
     ~Engine();
-    // Loads the first scene and runs frames; returns the process exit code. In the browser it
-    // hands the frames to the page's animation-frame loop and returns kRunning at once.
+    // Loads the first scene and runs frames; returns the process exit code. In a browser page
+    // (not headless) it hands the frames to the page's animation-frame loop and returns kRunning.
     int run();
     static constexpr int kRunning = -1;
     // Loads a scene by name in place of the current one; false with a message.

@@ -2,39 +2,15 @@
 // background) into data/textures/ as PNGs.
 // Everything is computed per pixel with 4x4 supersampling, so edges are smooth at any zoom the
 // phone screen needs. Build and run with tools/make_art.sh.
-#include <SDL.h>
-#include <SDL_image.h>
-
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <functional>
 #include <string>
+
+#include "art_kit.h"
 
 namespace {
 
-struct RGBA {
-    float r = 0, g = 0, b = 0, a = 0;
-};
-
-RGBA mix(RGBA a, RGBA b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
-// Paints colour c with coverage t over dst (straight alpha).
-RGBA over(RGBA dst, RGBA c, float t) {
-    float a = c.a * t;
-    float outA = a + dst.a * (1 - a);
-    if (outA <= 0) return {};
-    auto ch = [&](float s, float d) { return (s * a + d * dst.a * (1 - a)) / outA; };
-    return {ch(c.r, dst.r), ch(c.g, dst.g), ch(c.b, dst.b), outA};
-}
-RGBA hex(uint32_t v, float a = 1) { return {((v >> 16) & 255) / 255.f, ((v >> 8) & 255) / 255.f, (v & 255) / 255.f, a}; }
-float clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
-float smooth(float e0, float e1, float x) {
-    float t = clamp01((x - e0) / (e1 - e0));
-    return t * t * (3 - 2 * t);
-}
+using namespace art;
 
 // Value noise on a lattice, tiling with the given period.
 float hash(int x, int y) {
@@ -52,35 +28,6 @@ float noise(float x, float y, int period) {
     return a + (b - a) * sy;
 }
 
-// Renders shade(u, v) (u right, v down, in pixels) with 4x4 samples per pixel.
-bool render(const std::string& path, int w, int h, const std::function<RGBA(float, float)>& shade) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!s) return false;
-    auto* px = static_cast<uint8_t*>(s->pixels);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            RGBA acc;
-            float alpha = 0;
-            for (int sy = 0; sy < 4; ++sy)
-                for (int sx = 0; sx < 4; ++sx) {
-                    RGBA c = shade(x + (sx + 0.5f) / 4, y + (sy + 0.5f) / 4);
-                    acc.r += c.r * c.a;
-                    acc.g += c.g * c.a;
-                    acc.b += c.b * c.a;
-                    alpha += c.a;
-                }
-            uint8_t* p = px + y * s->pitch + x * 4;
-            float a = alpha / 16;
-            p[0] = uint8_t(clamp01(alpha > 0 ? acc.r / alpha : 0) * 255 + 0.5f);
-            p[1] = uint8_t(clamp01(alpha > 0 ? acc.g / alpha : 0) * 255 + 0.5f);
-            p[2] = uint8_t(clamp01(alpha > 0 ? acc.b / alpha : 0) * 255 + 0.5f);
-            p[3] = uint8_t(clamp01(a) * 255 + 0.5f);
-        }
-    bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-    SDL_FreeSurface(s);
-    std::printf("%s %s (%dx%d)\n", ok ? "wrote" : "FAILED", path.c_str(), w, h);
-    return ok;
-}
 
 // A round soft slime filling the picture, looking at the viewer. `white` draws it in light greys
 // for tinting by a material colour (the jump controller recolours the slime that way).

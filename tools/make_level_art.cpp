@@ -3,30 +3,16 @@
 // golden ring around a star), a strip of spikes for the death pits, and a stone tile.
 // Per-pixel shading with 4x4 supersampling, as tools/make_art.cpp. Build and run with
 // tools/make_level_art.sh.
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <functional>
 #include <string>
+
+#include "art_kit.h"
 
 namespace {
 
-struct RGBA {
-    float r = 0, g = 0, b = 0, a = 0;
-};
+using namespace art;
 
-RGBA over(RGBA dst, RGBA c, float t) {
-    float a = c.a * t;
-    float outA = a + dst.a * (1 - a);
-    if (outA <= 0) return {};
-    auto ch = [&](float s, float d) { return (s * a + d * dst.a * (1 - a)) / outA; };
-    return {ch(c.r, dst.r), ch(c.g, dst.g), ch(c.b, dst.b), outA};
-}
-RGBA hex(uint32_t v, float a = 1) { return {((v >> 16) & 255) / 255.f, ((v >> 8) & 255) / 255.f, (v & 255) / 255.f, a}; }
-float clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
 // Coverage of a shape from its signed distance d (negative inside), antialiased over `soft` pixels.
 float cover(float d, float soft = 1.f) { return clamp01(0.5f - d / soft); }
 
@@ -124,44 +110,18 @@ RGBA stone(float x, float y) {
     return over(hex(0x33313a), brick, clamp01((edge - 1.5f) / 1.5f));
 }
 
-bool render(SDL_Surface* s, int ox, int oy, int w, int h, const std::function<RGBA(float, float)>& shade) {
-    auto* px = static_cast<uint8_t*>(s->pixels);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            RGBA acc;
-            float alpha = 0;
-            for (int sy = 0; sy < 4; ++sy)
-                for (int sx = 0; sx < 4; ++sx) {
-                    RGBA c = shade(x + (sx + 0.5f) / 4, y + (sy + 0.5f) / 4);
-                    acc.r += c.r * c.a;
-                    acc.g += c.g * c.a;
-                    acc.b += c.b * c.a;
-                    alpha += c.a;
-                }
-            uint8_t* p = px + (oy + y) * s->pitch + (ox + x) * 4;
-            p[0] = uint8_t(clamp01(alpha > 0 ? acc.r / alpha : 0) * 255 + 0.5f);
-            p[1] = uint8_t(clamp01(alpha > 0 ? acc.g / alpha : 0) * 255 + 0.5f);
-            p[2] = uint8_t(clamp01(alpha > 0 ? acc.b / alpha : 0) * 255 + 0.5f);
-            p[3] = uint8_t(clamp01(alpha / 16) * 255 + 0.5f);
-        }
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string out = argc > 1 ? argv[1] : "data/textures";
     // Layout (x, y, w, h): coin 0 0 64 64 | spikes 64 0 64 64 | stone 128 0 64 64 |
     // flag 0 64 64 128 | goal 64 64 128 128.
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 256, 192, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s = blank(256, 192);
     if (!s) return 1;
-    SDL_memset(s->pixels, 0, size_t(s->pitch) * 192);
-    render(s, 0, 0, 64, 64, coin);
-    render(s, 64, 0, 64, 64, spikes);
-    render(s, 128, 0, 64, 64, stone);
-    render(s, 0, 64, 64, 128, flag);
-    render(s, 64, 64, 128, 128, goalArt);
-    bool ok = IMG_SavePNG(s, (out + "/level_objects.png").c_str()) == 0;
-    SDL_FreeSurface(s);
-    return ok ? 0 : 1;
+    paint(s, 0, 0, 64, 64, coin);
+    paint(s, 64, 0, 64, 64, spikes);
+    paint(s, 128, 0, 64, 64, stone);
+    paint(s, 0, 64, 64, 128, flag);
+    paint(s, 64, 64, 128, 128, goalArt);
+    return save(s, out + "/level_objects.png") ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 
 #include "app/command_line.h"
 #include "platform/core/engine.h"
+#include "temp_folder.h"
 
 using namespace slime;
 
@@ -30,8 +31,8 @@ std::string traceOf(const std::string& file) {
 }  // namespace
 
 TEST(Engine, HeadlessTraceHasOneLinePerFixedStepAndRepeatsExactly) {
-    auto dir = std::filesystem::temp_directory_path() / "slime_engine_test";
-    std::filesystem::create_directories(dir);
+    const TempFolder folder("slime-engine-test");
+    const std::filesystem::path& dir = folder.path();
     std::string a = traceOf((dir / "a.jsonl").string());
     std::string b = traceOf((dir / "b.jsonl").string());
     EXPECT_EQ(a, b);

@@ -10,6 +10,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/template.h"
 #include "platform/core/time.h"
+#include "temp_folder.h"
 
 using namespace slime;
 
@@ -73,7 +74,8 @@ TEST(HostileData, NestingPastTheLimitsIsRefusedNamingWhere) {
 }
 
 TEST(HostileData, DataFilesLargerThanTheCapAreRefusedUnread) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "slime-hostile-data";
+    const TempFolder folder("slime-hostile-data");
+    const std::filesystem::path& dir = folder.path();
     std::filesystem::create_directories(dir / "scenes");
     auto writeScene = [&](const std::string& name, size_t bytes) {
         // A valid scene padded with spaces to the size asked.
@@ -94,5 +96,4 @@ TEST(HostileData, DataFilesLargerThanTheCapAreRefusedUnread) {
     EXPECT_FALSE(loadSceneFile(scene, "none", error));
     EXPECT_NE(error.find("scene 'none' not found"), std::string::npos) << error;
     Resources::setDataRoot(oldRoot);
-    std::filesystem::remove_all(dir);
 }

@@ -13,6 +13,7 @@
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
 #include "platform/core/scene_object.h"
+#include "temp_folder.h"
 
 namespace slime {
 namespace {
@@ -37,9 +38,8 @@ SLIME_REGISTER_COMPONENT(breakTracedNumbers);
 
 // Every trace line stays JSON when a traced value stops being a number; the run says so once.
 TEST(Trace, NumbersThatAreNotFiniteAreWrittenAsNull) {
-    std::string pattern = (fs::temp_directory_path() / "slime-trace-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const fs::path dir = pattern;
+    const TempFolder folder("slime-trace");
+    const fs::path& dir = folder.path();
     fs::create_directories(dir / "scenes");
     std::ofstream(dir / "scenes" / "broken_numbers.json") << R"({"objects": [
         {"name": "broken", "tag": "Player", "components": [{"type": "breakTracedNumbers"}]}]})";
@@ -83,7 +83,6 @@ TEST(Trace, NumbersThatAreNotFiniteAreWrittenAsNull) {
     for (const log::Line& line : log::history())
         warnings += line.level == log::Level::Warning && line.text.find("written as null") != std::string::npos;
     EXPECT_EQ(warnings, 1);
-    fs::remove_all(dir);
 }
 
 }  // namespace

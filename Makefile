@@ -6,19 +6,23 @@ FUZZ_BUILD ?= build-fuzz
 WEB_BUILD ?= build-web
 ARGS ?=
 
-.PHONY: all deps build run test bench fuzz web web-test clean
+.PHONY: all deps configure build run test bench fuzz web web-test clean
 
 all: build
 
 deps:
 	@scripts/setup-deps
 
-build: deps
+configure: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCGAL_DO_NOT_WARN_ABOUT_CMAKE_BUILD_TYPE=TRUE >/dev/null
+
+build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	$(BUILD)/slime $(ARGS)
+# Only the game: no tests, no benchmarks; nothing printed but the build's progress and the game's own log.
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target slime -- --no-print-directory
+	@$(BUILD)/slime $(ARGS)
 
 test: deps
 	@cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSLIME_SANITIZE=ON -DCGAL_DO_NOT_WARN_ABOUT_CMAKE_BUILD_TYPE=TRUE >/dev/null

@@ -1,5 +1,5 @@
-// What the art tools share: colours with straight alpha, painting with coverage, and rendering a shade
-// function into an RGBA picture with 4x4 samples per pixel. Header-only: each tool is one file built by
+// What the art tools share: colours with straight alpha, painting with coverage, a few signed distance
+// functions, and rendering a shade function into an RGBA picture with 4x4 samples per pixel. Header-only: each tool is one file built by
 // its own script with SDL2 and SDL2_image.
 #pragma once
 
@@ -7,6 +7,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -39,6 +40,25 @@ inline RGBA over(RGBA dst, RGBA c, float t) {
 }
 inline RGBA hex(uint32_t v, float a = 1) {
     return {((v >> 16) & 255) / 255.f, ((v >> 8) & 255) / 255.f, (v & 255) / 255.f, a};
+}
+
+// Coverage of a shape from its signed distance d (negative inside), antialiased over `soft` pixels.
+inline float cover(float d, float soft = 1.f) { return clamp01(0.5f - d / soft); }
+
+// Signed distance to a segment of half-width r.
+inline float segment(float x, float y, float ax, float ay, float bx, float by, float r) {
+    float px = x - ax, py = y - ay, dx = bx - ax, dy = by - ay;
+    float t = clamp01((px * dx + py * dy) / (dx * dx + dy * dy));
+    return std::hypot(px - dx * t, py - dy * t) - r;
+}
+// Signed distance to a triangle (a, b, c), any winding.
+inline float triangle(float x, float y, float ax, float ay, float bx, float by, float cx, float cy) {
+    auto edge = [&](float x0, float y0, float x1, float y1) { return (x1 - x0) * (y - y0) - (y1 - y0) * (x - x0); };
+    float e0 = edge(ax, ay, bx, by), e1 = edge(bx, by, cx, cy), e2 = edge(cx, cy, ax, ay);
+    bool inside = (e0 >= 0 && e1 >= 0 && e2 >= 0) || (e0 <= 0 && e1 <= 0 && e2 <= 0);
+    float d = std::min({segment(x, y, ax, ay, bx, by, 0), segment(x, y, bx, by, cx, cy, 0),
+                        segment(x, y, cx, cy, ax, ay, 0)});
+    return inside ? -d : d;
 }
 
 // Fills the w x h cell at (ox, oy) of an RGBA32 surface with shade, 16 samples a pixel.

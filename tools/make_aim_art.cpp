@@ -89,35 +89,23 @@ RGBA bar(float u, float v) {
     return c;
 }
 
-// The arrow is drawn 4.81 units wide centred on the slime and squashed from 2.5 down to 0.6 units
-// high as the drag grows, behind the slime, whose body hides the middle half of the picture. So
-// the picture is a swept arrowhead around the slime: its point peeks out just ahead of the slime
-// at a short drag, its two barbs grow out of the slime's sides and sweep back, and the slime
-// itself reads as the head.
-// The barbs are thick in height so they stay bold when squashed; the picture's top (v = 0) points
-// along the drag.
-constexpr int kArrowW = 512, kArrowH = 256;
+// The arrow is drawn ahead of the slime along the launch, its tail just clear of the slime's rim,
+// and it is stretched along its length from short (a soft jump) to long (full power) while its
+// width stays. So the picture is a dart that reads at any stretch: a sharp point at the top
+// (v = 0, the launch direction), straight flanks widening to the back, and a notched tail.
+// It is white with a dark rim, so it reads on sky, clouds and earth alike.
+constexpr int kArrowW = 128, kArrowH = 256;
 
-// The head's leading edge (nearly straight, so the point stays sharp) and its back with a shallow
-// notch, as v at a given u; s is 0 on the axis and 1 at a barb's tip.
-struct ArrowEdges {
-    float s, front, back;
-};
-ArrowEdges arrowEdges(float u) {
-    float s = std::fabs(u - 0.5f) / 0.47f;
-    float k = std::min(s, 1.f);
-    return {s, 0.03f + 0.94f * std::pow(k, 1.25f), 0.86f + 0.11f * k};
-}
-
+// The dart's half width at height v (0 at the point, 1 at the tail), as a fraction of the
+// picture's half width, and the notch cut into its tail.
 bool insideArrow(float u, float v) {
-    ArrowEdges e = arrowEdges(u);
-    return e.s <= 1 && v > e.front && v < e.back;
-}
-
-// Fraction of the barb's depth from its leading edge (0) to its back (1), for the shading.
-float arrowDepth(float u, float v) {
-    ArrowEdges e = arrowEdges(u);
-    return clamp01((v - e.front) / std::max(e.back - e.front, 1e-4f));
+    const float x = std::fabs(u - 0.5f) * 2;  // 0 on the axis, 1 at the picture's side
+    const float top = 0.06f, tail = 0.92f;
+    if (v < top || v > tail) return false;
+    const float along = (v - top) / (tail - top);
+    const float half = 0.9f * std::pow(along, 0.85f);
+    const float notch = tail - 0.22f * (1 - x / 0.9f);  // the back is cut in towards the axis
+    return x <= half && v <= notch;
 }
 
 bool renderArrow(const std::string& path) {
@@ -132,34 +120,31 @@ bool renderArrow(const std::string& path) {
                     n += insideArrow((x + (sx + 0.5f) / 4) / w, (y + (sy + 0.5f) / 4) / h);
             cover[size_t(y) * w + x] = n / 16.f;
         }
-    // The outline's reach in pixels, about 0.09 units across and along at a height of 1.1 units:
-    // taller than wide in pixels, so it keeps some body when the picture is squashed.
-    const float rx = 0.09f / (4.81f / w), ry = 0.09f / (1.1f / h);
-    const int wx = int(std::ceil(rx)), wy = int(std::ceil(ry));
+    // A dark rim about five pixels wide around the dart.
+    const int reach = 5;
     std::vector<float> ring(size_t(w) * h, 0.f);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             float best = 2;
-            for (int dy = -wy; dy <= wy; ++dy) {
+            for (int dy = -reach; dy <= reach; ++dy) {
                 int yy = y + dy;
                 if (yy < 0 || yy >= h) continue;
-                for (int dx = -wx; dx <= wx; ++dx) {
+                for (int dx = -reach; dx <= reach; ++dx) {
                     int xx = x + dx;
                     if (xx < 0 || xx >= w || cover[size_t(yy) * w + xx] < 0.5f) continue;
-                    best = std::min(best, std::hypot(dx / rx, dy / ry));
+                    best = std::min(best, std::hypot(float(dx), float(dy)) / reach);
                 }
             }
-            ring[size_t(y) * w + x] = 1 - smooth(0.4f, 0.9f, best);
+            ring[size_t(y) * w + x] = 1 - smooth(0.5f, 1.0f, best);
         }
     return render(path, w, h, [&](float u, float v) {
         int x = std::clamp(int(u * w), 0, w - 1), y = std::clamp(int(v * h), 0, h - 1);
         RGBA c;
-        c = over(c, kShade, ring[size_t(y) * w + x] * 0.75f);
+        c = over(c, kShade, ring[size_t(y) * w + x] * 0.8f);
         if (insideArrow(u, v)) {
-            // Two facets split down each barb, white in front and a cool light grey behind, so
-            // the head reads as a solid point even when squashed flat.
-            float t = smooth(0.47f, 0.53f, arrowDepth(u, v));
-            RGBA fill{1 - 0.24f * t, 1 - 0.16f * t, 1 - 0.06f * t, 1};
+            // A light ridge down the middle and cooler flanks, so the point reads as solid.
+            const float side = smooth(0.05f, 0.5f, std::fabs(u - 0.5f) * 2);
+            RGBA fill{1 - 0.2f * side, 1 - 0.13f * side, 1 - 0.04f * side, 1};
             c = over(c, fill, 1);
         }
         return c;

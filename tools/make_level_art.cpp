@@ -13,24 +13,6 @@ namespace {
 
 using namespace art;
 
-// Coverage of a shape from its signed distance d (negative inside), antialiased over `soft` pixels.
-float cover(float d, float soft = 1.f) { return clamp01(0.5f - d / soft); }
-
-// Signed distance to a segment of half-width r.
-float segment(float x, float y, float ax, float ay, float bx, float by, float r) {
-    float px = x - ax, py = y - ay, dx = bx - ax, dy = by - ay;
-    float t = clamp01((px * dx + py * dy) / (dx * dx + dy * dy));
-    return std::hypot(px - dx * t, py - dy * t) - r;
-}
-// Signed distance to a triangle (a, b, c), any winding.
-float triangle(float x, float y, float ax, float ay, float bx, float by, float cx, float cy) {
-    auto edge = [&](float x0, float y0, float x1, float y1) { return (x1 - x0) * (y - y0) - (y1 - y0) * (x - x0); };
-    float e0 = edge(ax, ay, bx, by), e1 = edge(bx, by, cx, cy), e2 = edge(cx, cy, ax, ay);
-    bool inside = (e0 >= 0 && e1 >= 0 && e2 >= 0) || (e0 <= 0 && e1 <= 0 && e2 <= 0);
-    float d = std::min({segment(x, y, ax, ay, bx, by, 0), segment(x, y, bx, by, cx, cy, 0),
-                        segment(x, y, cx, cy, ax, ay, 0)});
-    return inside ? -d : d;
-}
 // Five-pointed star around (cx, cy): outer radius R, inner r.
 float star(float x, float y, float cx, float cy, float R, float r) {
     float best = 1e9f;

@@ -14,6 +14,7 @@
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/debug/debug_draw.h"
+#include "platform/core/time.h"
 
 namespace slime {
 
@@ -62,7 +63,12 @@ void SoftBodyPoke::update() {
         warnedNonFinitePointer_ = true;
         return release();
     }
-    if (Input::pointerDown()) grab(at);
+    if (Input::pointerDown()) {
+        grab(at);
+        target_ = at;
+    }
+    const float dt = Time::deltaTime();
+    targetVelocity_ = dt > 0 ? (at - target_) / dt : Vec2{};
     target_ = at;
     if (!Input::pointerHeld()) return release();
     if (!body_) return;
@@ -77,7 +83,6 @@ void SoftBodyPoke::grab(Vec2 at) {
     if (!world) return;
     float bestPoint = std::numeric_limits<float>::infinity(), bestCentre = bestPoint;
     WobboBody* nearest = nullptr;
-    int32_t nearestPoint = -1;
     for (int32_t i = 0; i < world->bodyCount(); ++i) {
         WobboBody* body = world->getBody(i);
         if (!body || body->IsStatic() || body->disabled || body->PointMassCount() == 0) continue;
@@ -86,7 +91,6 @@ void SoftBodyPoke::grab(Vec2 at) {
         if (index >= 0 && (distance <= reachRadius || body->contains(at)) && distance < bestPoint) {
             bestPoint = distance;
             body_ = body;
-            nearestPoint = index;
         }
         const float centre = Vec2::distance(body->Position(), at);
         if (!body_ && centre < bestCentre) {
@@ -98,13 +102,32 @@ void SoftBodyPoke::grab(Vec2 at) {
         body_ = nearest;  // nothing within reach: pull that whole body
         return;
     }
+    // Only points that move can be held (a massless or immovable one ignores forces).
+    int32_t nearestMovable = -1;
+    float nearestDistance = std::numeric_limits<float>::infinity();
     for (int32_t i = 0; i < body_->PointMassCount(); ++i) {
-        const Vec2 offset = body_->getPointMass(i)->mPosition - at;
+        const WobboPointMass& pm = *body_->getPointMass(i);
+        if (!(pm.mInverseMass > 0)) continue;
+        const Vec2 offset = pm.mPosition - at;
         const float distance = offset.magnitude();
+        if (distance < nearestDistance) nearestDistance = distance, nearestMovable = i;
         if (distance < grabRadius) held_.push_back({i, offset, 1.f - distance / grabRadius});
     }
-    // A press just outside the outline still holds the point it is nearest to.
-    if (held_.empty()) held_.push_back({nearestPoint, body_->getPointMass(nearestPoint)->mPosition - at, 1.f});
+    // A press just outside the outline, or between points, still holds the point it is nearest to.
+    if (held_.empty() && nearestMovable >= 0)
+        held_.push_back({nearestMovable, body_->getPointMass(nearestMovable)->mPosition - at, 1.f});
+    // The held points share the whole body's mass, in proportion to their weights: the body then
+    // follows the finger as one, however many points are under it (one corner, or a dozen inner points).
+    float bodyMass = 0, weights = 0;
+    for (int32_t i = 0; i < body_->PointMassCount(); ++i)
+        if (const WobboPointMass& pm = *body_->getPointMass(i); pm.mInverseMass > 0) bodyMass += pm.mMass;
+    for (const Held& h : held_) weights += h.weight;
+    // At most a few times a point's own mass: one corner held alone must not tear off its body.
+    constexpr float kMostShare = 3.f;
+    for (Held& h : held_) {
+        const float share = weights > 0 ? h.weight / weights * bodyMass : bodyMass / float(held_.size());
+        h.weight = std::min(share, kMostShare * body_->getPointMass(h.index)->mMass);
+    }
 }
 
 void SoftBodyPoke::release() {
@@ -128,7 +151,8 @@ void SoftBodyPoke::pull(Vec2 target) {
         WobboPointMass* pm = body.getPointMass(h.index);
         if (!pm) continue;  // the body lost points since the press
         const Vec2 stretch = target + h.offset - pm->mPosition;
-        pm->externalForce += clampLength((stretch * stiffness - pm->velocity * damping) * h.weight, maxForce);
+        const Vec2 lag = targetVelocity_ - pm->velocity;
+        pm->externalForce += clampLength((stretch * stiffness + lag * damping) * h.weight, maxForce);
     }
 }
 

@@ -1,5 +1,8 @@
 #include "player/direction_gui.h"
 
+#include <algorithm>
+
+#include "physics/wobbo_spring_body.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/describe.h"
 #include "platform/input/input.h"
@@ -152,6 +155,7 @@ void directionGUI::pieceUpdate() {
     if (!tutorial) nowXY = Input::pointerPosition();
 
     float d = Vec3::distance(nowXY, startXY);
+    dragLength_ = d;
     length = d;
     if (j && j->jumps() <= 0) length = d = 0;  // no jump left: only the squares show
     Vec2 upAt;
@@ -184,21 +188,31 @@ void directionGUI::pieceUpdate() {
 
 void directionGUI::arrowUpdate() {
     if (!arrow) return;
-    if (length == 0) {
+    Transform& at = arrow->transform();
+    const Vec2 drag = (nowXY - startXY).xy();
+    at.setRotation(Vec2::signedAngle({0, 1}, drag));
+    if (length == 0 || !j) {
         // A sprite renderer reads a zero size as "the sprite's own size": switched off instead.
         arrow->setSize({0, 0});
         arrow->setEnabled(false);
-    } else {
-        const float t = (length - minLength) / (maxLength - minLength);
-        arrow->setSize({kArrowWidth, (1 - t) * arrowMinHeight + t * arrowMaxHeight});
-        arrow->setEnabled(true);
+        arrowPower_ = 0;
+        return;
     }
-    Transform& at = arrow->transform();
-    at.setRotation(Vec2::signedAngle({0, 1}, (nowXY - startXY).xy()));
-    if (j) {
-        const Vec3 slime = j->transform().position();
-        at.setPosition({slime.x, slime.y, at.position().z});
-    }
+    // Full power where the jump controller's strength reaches 1; never before the bar's end.
+    const float full = std::max(2.f * j->minLength, maxLength);
+    arrowPower_ = mathf::clamp01((dragLength_ - minLength) / std::max(full - minLength, 1e-3f));
+    const float shortest = std::min(arrowMinHeight, arrowMaxHeight), longest = std::max(arrowMinHeight, arrowMaxHeight);
+    const float arrowLength = shortest + arrowPower_ * (longest - shortest);
+    arrow->setSize({kArrowWidth, arrowLength});
+    arrow->setEnabled(true);
+    // The tail just beyond the slime's outline in the launch direction (the sprite's pivot is its centre).
+    const Vec2 dir = drag.normalized();
+    const Vec2 centre = j->transform().position().xy();
+    float rim = 0;
+    if (j->sBody)
+        for (const WobboPointMass& pm : j->sBody->mEdgePointMasses) rim = std::max(rim, Vec2::dot(pm.mPosition - centre, dir));
+    const Vec2 p = centre + dir * (rim + kArrowGap + arrowLength * 0.5f);
+    at.setPosition({p.x, p.y, at.position().z});
 }
 
 void directionGUI::updateOff() {

@@ -1,13 +1,19 @@
 #pragma once
-// The aim indicator of play, on the interface layer: a square under the press point ("down"), a
-// square under the finger ("up"), a tapering bar between them ("mid"), and a world-space arrow on
-// the slime that points along the drag and gets shorter as the drag gets stronger.
+// The aim indicator of play, on the interface layer: a ring under the press point ("down"), a
+// ring under the finger ("up"), a tapering bar between them ("mid"), and a world-space arrow just
+// ahead of the slime that points where the slime will go and grows with how hard it will go.
 //
 // The pieces are three run-time meshes of 4 vertices in children of this object, placed by
 // anchored positions relative to the screen centre (this object's rect must put anchored
 // position 0 at the centre of the screen at one pixel per unit: a full-screen rect under a
 // canvas does). Lengths are screen pixels: the bar is 0 below minLength (screen height / 18,
 // also the jump controller's braking threshold) and stops at maxLength = 1.5 x minLength.
+//
+// The arrow: its tail sits kArrowGap beyond the slime's outline along the launch, so the slime
+// never hides it, and its length runs from the shorter of arrowMinHeight / arrowMaxHeight at the
+// braking threshold to the longer at full power, where the jump controller's launch strength
+// reaches 1 (a drag of two of its minLength, beyond the bar's maxLength): a longer arrow is always
+// a harder jump, and a full one is the hardest there is.
 //
 // It also replays scripted drags for the tutorial (tutorialGo), ending in a real jump.
 #include "platform/core/component.h"
@@ -26,7 +32,8 @@ class SpriteRenderer;
 
 class directionGUI : public Component {
 public:
-    static constexpr float kArrowWidth = 4.81f;  // world units
+    static constexpr float kArrowWidth = 0.9f;  // world units, across the launch
+    static constexpr float kArrowGap = 0.15f;   // world units between the slime's outline and the arrow's tail
 
     Ref<jump> j;            // the slime's jump controller; taken from the level manager when empty
     bool update = false;    // live: redrawn every frame
@@ -45,8 +52,8 @@ public:
     Vec3 nowXY;             // finger position, screen pixels
     Vec3 halfScreenXY;      // half the screen size, set when the pieces are built
     Ref<SpriteRenderer> arrow;  // world-space arrow on the slime
-    float arrowMinHeight = 2.5f;  // arrow height at minLength, world units
-    float arrowMaxHeight = 0.6f;  // at maxLength
+    float arrowMinHeight = 2.5f;  // arrow lengths, world units: the shorter of the two at the braking
+    float arrowMaxHeight = 0.6f;  // threshold, the longer at full power
     Color arrowColor = Color::white();
     float tutorialWaitTime = 0.3f;  // pause at the end of a tutorial drag, seconds
 
@@ -60,6 +67,9 @@ public:
     void tutorialEnd();
     void rendererOn();
     void rendererOff();
+
+    // Launch power shown by the arrow: 0 at the braking threshold, 1 at full power.
+    float arrowPower() const { return arrowPower_; }
 
     // The pieces once built (nullptr before the first updateOn).
     RectTransform* piece(const char* name) const;
@@ -88,6 +98,8 @@ private:
     Piece mid_, up_, down_;
     Mesh meshes_[3];  // mid, up, down
     bool built_ = false;
+    float dragLength_ = 0;  // pixels from the press to the finger, uncapped
+    float arrowPower_ = 0;
 };
 
 }  // namespace slime

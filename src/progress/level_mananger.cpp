@@ -455,6 +455,11 @@ void levelMananger::nextLevelFStep3() {
     log::info("next");
 }
 
+void levelMananger::stopGoalSequence() {
+    cancelTimers();
+    goalSequence_ = false;
+}
+
 void levelMananger::exitLevel() {
     cancelTimers();
     goalSequence_ = false;

@@ -86,6 +86,8 @@ public:
     void nextLevelFStep3();
     // Removes the level and the player (back to the level select screen); cancels the goal sequence.
     void exitLevel();
+    // Ends the goal sequence (and a level switch under way) where it stands: nothing of it runs later.
+    void stopGoalSequence();
 
     // Between reaching the goal and the switch to the next level (pausing is refused then).
     bool inGoalSequence() const { return goalSequence_; }

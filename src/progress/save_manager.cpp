@@ -10,6 +10,7 @@
 #include "platform/core/log.h"
 #include "platform/core/services.h"
 #include "platform/storage/atomic_file.h"
+#include "sound/audio_manager.h"
 
 namespace slime {
 
@@ -44,6 +45,11 @@ int corruptCopyNumber(const std::string& saveName, const std::string& name) {
 
 void saveManager::awake() {
     instance = this;
+    audioManager::savedSwitches = [] {
+        if (!saveManager::instance) return SoundSwitches{};
+        const save& s = saveManager::instance->nowsave;
+        return SoundSwitches{s.audioVol, s.bgmVol};
+    };
     if (dataDirectory_.empty()) dataDirectory_ = persistentDataPath();
     loadsave();
 }

@@ -1,35 +1,83 @@
 #pragma once
-// Small version of the screens around play, enough to keep the play loop whole until the real
-// screens exist: the screen state, the go / pause / back / exit buttons as methods, a tutorial and
-// a checkpoint unlock panel that close on a tap, and a level select bar with nothing to show.
-// The screen wipe draws nothing; the panels show an object of the scene while they are open.
+// The screens around play and the one screen state: the level select screen, the in-level
+// screen, the pause panel and the ad-free offer. Every change of screen hides behind a colour
+// wipe: a circle grows from a point while taking on its colour, holds, and fades. Pausing slows
+// time to almost nothing, so the level still moves behind the panel. All transitions run on real
+// time.
 //
-// With `autoStart`, the saved level starts by itself when the game starts (no level select
-// screen yet); back on level select after the last level or an exit, a tap starts it again.
+// The tutorial and the checkpoint unlock panel are still small: each shows an object of the scene
+// while it is open and closes on a tap.
+//
+// With `autoStart` (level previews, tests), or a level chosen on the command line, the level starts
+// by itself when the game starts.
 #include <cstdint>
 
+#include "platform/core/resources.h"
+#include "platform/core/template.h"
 #include "progress/level_screens.h"
 
 namespace slime {
 
+class CanvasGroup;
+class Image;
+class RectTransform;
+class levelSelectBar;
+
 class UiManager : public LevelScreens {
 public:
     static constexpr float kPauseTimeScale = 0.02f;
+    // The wipe: grow and colour (kWipeGrow), hold (kWipeHold), fade (kWipeFade); seconds.
+    static constexpr float kWipeGrow = 0.5f;
+    static constexpr float kWipeHold = 0.3f;
+    static constexpr float kWipeFade = 0.2f;
+    static constexpr float kWipeScale = 30;
+    static constexpr float kPanelFade = 0.1f;
+    // The level starts this long (scaled) after the go button, under the wipe.
+    static constexpr float kGoDelay = 0.5f;
+    static constexpr float kExitDelay = 0.51f;
 
     static inline Ref<UiManager> instance;
 
-    Color redColour{0.91f, 0.30f, 0.27f, 1};  // the goal's wipe
-    bool autoStart = true;
+    Ref<CanvasGroup> playInterface;
+    Ref<CanvasGroup> startInterface;
+    Ref<CanvasGroup> pauseInterface;
+    Ref<CanvasGroup> RemoveAdInterface;
+    Ref<SceneObject> startInterfaceGrid;
+    Ref<slime::levelSelectBar> levelSelectBar;
+    Ref<RectTransform> aRect;
+    Ref<Image> aImage;
+    Color green{0.37f, 0.83f, 0.37f, 1};
+    Color gray{0.55f, 0.55f, 0.55f, 1};
+    Color redColour{0.91f, 0.30f, 0.27f, 1};  // the goal's wipe ("red" in data)
+    Color alpha{0, 0, 0, 0};
+    Ref<RectTransform> exitButton;
+    Asset<Template> adTipsPrefab;
+    Ref<SceneObject> adtipsParent;
+    Ref<SceneObject> nowAdTip;
+    bool autoStart = false;
     // Shown while the tutorial / the unlock panel is open (optional).
     Ref<SceneObject> tutorialPanel;
     Ref<SceneObject> unlockPanel;
 
-    // Buttons.
-    void go();               // level select -> play the saved level
-    void onPauseButton();    // play -> pause (refused during the goal sequence)
-    void onExitButton();     // back to level select from play or pause
+    // The colour wipe from an anchored position of the wipe circle.
+    void changeScence(Vec2 position, Color color);
+    // Level select -> play: a green wipe from po, the level 0.5 s later.
+    void go(Vec2 po);
+    void onPauseButton();  // play -> pause (refused while the level ends)
+    void goOn();           // the end of resuming: normal time, panel off
+    // Back to level select: a gray wipe from the exit button, the level goes 0.51 s later.
+    void onExitButton();
+    void onReturnButton();  // back to the current checkpoint
+    void onRemoveAdButton();
+    void onRemoveAdBack();
+    void adtipAppear();
+    void adtipDele();
 
-    // What the stand-in panels last showed (the tests read them).
+    // Where the wipe circle sits over a point of the screen (pixels, y up) / over a rect's centre.
+    Vec2 wipePositionOfScreenPoint(Vec2 screenPoint) const;
+    Vec2 wipePositionOf(const RectTransform& rect) const;
+
+    // The last wipe asked for by the level (the goal): colour and world point (the tests read them).
     struct Wipe {
         int count = 0;
         Color colour;
@@ -41,28 +89,34 @@ public:
     std::int32_t unlockPanelPrice() const { return panelPrice_; }
 
     // LevelScreens
-    uiState state() const override { return state_; }
-    void setState(uiState s) override { state_ = s; }
+    uiState state() const override { return nowState; }
+    void setState(uiState s) override { nowState = s; }
     void onBackButton() override;
-    void changeScence(Color colour, Vec2 from) override;
+    // The goal's wipe, from a point of the world.
+    void changeScence(Color colour, Vec2 worldFrom) override;
     Color red() const override { return redColour; }
     void onExitButtonStep2() override;
     void openTutorial() override;
     bool unlockPanelOpen() const override { return panelOpen_; }
     void gotoPosition(float screenX, float screenY, std::int32_t index) override;
     void appear(std::int32_t coin) override;
-    void unLockRevivePoint(std::int32_t, std::int32_t) override {}
-    void unLockLevel(std::int32_t) override {}
+    void unLockRevivePoint(std::int32_t level, std::int32_t index) override;
+    void unLockLevel(std::int32_t level) override;
 
     void describe(Describer& d) override;
     void awake() override;
     void start() override;
     void update() override;
 
-private:
-    void showPanels();
+    uiState nowState = uiState::levelSelect;
 
-    uiState state_ = uiState::levelSelect;
+private:
+    void changeScenceStep2();
+    void changeScenceStep3();
+    Sequence goSequence();
+    void showPanels();
+    void fade(CanvasGroup& group, float to, std::function<void()> done);
+
     Wipe wipe_;
     bool panelOpen_ = false;
     Vec2 panelPosition_;

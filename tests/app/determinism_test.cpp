@@ -45,16 +45,22 @@ namespace {
 
 // A change to physics or the scene shows as a new hash; update it on purpose and say why in the
 // commit.
-constexpr uint64_t kExpectedHash = 0x42b7170c08750dc0;
+constexpr uint64_t kExpectedHash = 0x650b1fd3748a06c4;
 
-constexpr int kFrames = 500;
+// The game opens on level select: the replay taps level 1's go button (the bar opens the saved
+// level by itself), and the drags below come kLevelSelectFrames later, once the wipe is over.
+constexpr int kLevelSelectFrames = 70;
+constexpr long kGoTapFrame = 30;
+constexpr float kGoX = 1220, kGoY = 540;  // level 1's go button at 1920x1080
+constexpr int kFrames = 500 + kLevelSelectFrames;
 // Set in the fresh process this test starts: it plays once and prints its hash.
 constexpr const char* kChildVariable = "SLIME_DETERMINISM_CHILD";
 constexpr const char* kHashLabel = "determinism hash: ";
 
 // The drags of the replay: pressed on `frame`, dragged `length` pixels at `degrees` from the x
 // axis over ten frames, released on the frame after. A length of 0 is a tap (press and release
-// in one frame: a brake). A new game starts level 1 with its tutorial card, which the first tap
+// in one frame: a brake); frames count from the end of level select. A new game starts level 1
+// with its tutorial card, which the first tap
 // closes; the slime then appears at the start, resting at (-3.7, 1). The first drag sends it
 // over the coins to the right, the second straight up, the third on towards the first pit; a
 // tap brakes it in the air, a drag with no jump left does nothing, and the last one leaves the
@@ -84,7 +90,10 @@ std::string replayText() {
                       events.empty() ? "" : ",\n  ", frame, type, double(x), double(y));
         events += buf;
     };
-    for (const Drag& d : kDrags) {
+    add(kGoTapFrame, "down", kGoX, kGoY);
+    add(kGoTapFrame, "up", kGoX, kGoY);
+    for (Drag d : kDrags) {
+        d.frame += kLevelSelectFrames;
         add(d.frame, "down", d.x, d.y);
         if (d.length == 0) {
             add(d.frame, "up", d.x, d.y);

@@ -67,8 +67,26 @@ TEST_F(SoftBodyPokeTest, DraggingAPointOfTheBodyPullsItAlong) {
     frameWith(PointerEvent::Type::Up, {4.9f, 0.9f});
     EXPECT_EQ(poke->grabbedBody(), nullptr);
     const Vec2 released = body.Position();
+    // No pull left, only its own motion: the finger moves on, the body does not go after it.
+    frameWith(PointerEvent::Type::Move, {-20, -20});
     steps(20);
-    EXPECT_LT(Vec2::distance(body.Position(), released), 1.5f);  // no pull left, only its own motion
+    EXPECT_GT(body.Position().x, released.x - 0.5f);
+}
+
+// A flick throws: the body leaves the finger with about the finger's speed, the way it went.
+TEST_F(SoftBodyPokeTest, AFlickThrowsTheBodyTheWayTheFingerWent) {
+    WobboSpringBody& body = floatingSquare({0, 0});
+    steps(1);
+    frameWith(PointerEvent::Type::Down, {0.9f, 0.9f});  // by a corner
+    ASSERT_EQ(poke->grabbedBody(), &body);
+    for (int i = 1; i <= 10; ++i) frameWith(PointerEvent::Type::Move, {0.9f + 0.2f * i, 0.9f + 0.1f * i});  // 10 x 5 units/s
+    frameWith(PointerEvent::Type::Up, {3.1f, 2.f});
+    const Vec2 thrown = body.velocity;
+    EXPECT_GT(thrown.magnitude(), 0.6f * std::sqrt(125.f)) << thrown.x << "," << thrown.y;
+    EXPECT_GT(Vec2::dot(thrown.normalized(), Vec2{2, 1}.normalized()), 0.9f);
+    const Vec2 released = body.Position();
+    steps(10);
+    EXPECT_GT(body.Position().x - released.x, 1.5f) << "it flies on by itself";
 }
 
 TEST_F(SoftBodyPokeTest, APressAwayFromEveryBodyPullsTheNearestWhole) {

@@ -61,14 +61,16 @@ TEST_F(DirectionGuiTest, PiecesSitUnderThePressPointAndTheFingerWithinTheLengthL
         Vec2 finger;
         Vec2 up;       // where the finger square ends up
         float length;  // of the bar
-        float arrowHeight;  // 0: no arrow
+        float arrowLength;  // 0: no arrow
         float angle;
     } cases[] = {
+        // The arrow runs from 0.6 at the braking threshold (60) to 2.5 at full power, a drag of
+        // twice the jump controller's minLength (80): 0.6 + 1.9 x (drag - 60) / 100.
         {{930, 500}, {900, 500}, 0, 0, -90},             // shorter than minLength (60)
-        {{900, 575}, {900, 575}, 75, 1.55f, 0},          // between: exactly under the finger
-        {{900, 560}, {900, 560}, 60, 2.5f, 0},           // at minLength: the arrow's longest
-        {{600, 500}, {810, 500}, 90, 0.6f, 90},          // longer than maxLength (90): stops there
-        {{1000, 400}, {963.63961f, 436.36039f}, 90, 0.6f, -135},
+        {{900, 575}, {900, 575}, 75, 0.885f, 0},         // between: exactly under the finger
+        {{900, 560}, {900, 560}, 60, 0.6f, 0},           // at minLength: the arrow's shortest
+        {{600, 500}, {810, 500}, 90, 2.5f, 90},          // longer than maxLength (90): the bar stops there
+        {{1000, 400}, {963.63961f, 436.36039f}, 90, 2.1470065f, -135},  // 141.4: the arrow still grows
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.finger.x << "," << c.finger.y);
@@ -92,18 +94,24 @@ TEST_F(DirectionGuiTest, PiecesSitUnderThePressPointAndTheFingerWithinTheLengthL
         EXPECT_FLOAT_EQ(v[2].x - v[1].x, gui->u_width);
         EXPECT_FLOAT_EQ(gui->upMesh().vertices()[2].x * 2, gui->u_width);
         EXPECT_FLOAT_EQ(gui->downMesh().vertices()[2].x * 2, gui->d_width);
-        // The arrow on the slime: 4.81 wide, shorter as the drag grows, turned along the drag.
+        // The arrow: turned along the drag, longer the harder the jump, its tail clear of the
+        // slime's outline on the side the slime will go.
         const Vec2 size = gui->arrow->size();
-        if (c.arrowHeight == 0) {
-            EXPECT_FALSE(gui->arrow->enabled());
-        } else {
-            EXPECT_TRUE(gui->arrow->enabled());
-            EXPECT_FLOAT_EQ(size.x, 4.81f);
-            EXPECT_NEAR(size.y, c.arrowHeight, 1e-5f);
-        }
         EXPECT_NEAR(mathf::wrapAngle(gui->arrow->transform().rotation() - c.angle), 0, 1e-3f);
-        EXPECT_NEAR(gui->arrow->transform().position().x, j->transform().position().x, 1e-5f);
-        EXPECT_NEAR(gui->arrow->transform().position().y, j->transform().position().y, 1e-5f);
+        if (c.arrowLength == 0) {
+            EXPECT_FALSE(gui->arrow->enabled());
+            continue;
+        }
+        EXPECT_TRUE(gui->arrow->enabled());
+        EXPECT_FLOAT_EQ(size.x, directionGUI::kArrowWidth);
+        EXPECT_NEAR(size.y, c.arrowLength, 1e-4f);
+        const Vec2 dir = (c.finger - Vec2{900, 500}).normalized();
+        const Vec2 centre = j->transform().position().xy();
+        const Vec2 tail = gui->arrow->transform().position().xy() - dir * (size.y * 0.5f);
+        for (const WobboPointMass& pm : j->sBody->mEdgePointMasses)
+            EXPECT_LT(Vec2::dot(pm.mPosition - centre, dir), Vec2::dot(tail - centre, dir) - 0.1f);
+        // Nothing of the arrow sideways off the launch line.
+        EXPECT_NEAR(Vec2::cross(gui->arrow->transform().position().xy() - centre, dir), 0, 1e-4f);
     }
 }
 

@@ -268,7 +268,10 @@ TEST_F(LevelTest, ExitDuringTheGoalSequenceCancelsTheNextLevel) {
     buildScene();
     for (int exitAtFrame : {10, 90, 105}) {  // before the wipe, after it, between switch and load
         SCOPED_TRACE(exitAtFrame);
-        screens->go();
+        if (screens->state() == uiState::levelSelect) {
+            screens->go({0, 0});
+            frames(26);  // the level comes under the wipe
+        }
         ASSERT_TRUE(manager->nowLevelInstance);
         theGoal().onTriggerEnter(slimeCollider());
         frames(exitAtFrame);

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <thread>
 
 #ifdef __EMSCRIPTEN__
@@ -20,9 +23,18 @@
 namespace slime {
 namespace {
 FrontEndFactory frontEndFactory = nullptr;
+std::vector<TraceFieldWriter>& traceFieldWriters() {
+    static std::vector<TraceFieldWriter> writers;
+    return writers;
 }
+}  // namespace
 
 void setFrontEndFactory(FrontEndFactory factory) { frontEndFactory = factory; }
+
+void addTraceFieldWriter(TraceFieldWriter writer) {
+    auto& w = traceFieldWriters();
+    if (std::find(w.begin(), w.end(), writer) == w.end()) w.push_back(writer);
+}
 
 struct Engine::TraceFile {
     FILE* file = nullptr;
@@ -52,7 +64,7 @@ bool Engine::loadScene(const std::string& name, std::string& error) {
 }
 
 // JSON has no NaN or infinity: such a value goes out as null. Returns false when it did.
-static bool appendNumber(std::string& s, float v) {
+bool appendTraceNumber(std::string& s, float v) {
     if (!std::isfinite(v)) {
         s += "null";
         return false;
@@ -65,11 +77,11 @@ static bool appendNumber(std::string& s, float v) {
 
 static bool appendVec(std::string& s, float x, float y, float z) {
     s += '[';
-    bool finite = appendNumber(s, x);
+    bool finite = appendTraceNumber(s, x);
     s += ',';
-    finite &= appendNumber(s, y);
+    finite &= appendTraceNumber(s, y);
     s += ',';
-    finite &= appendNumber(s, z);
+    finite &= appendTraceNumber(s, z);
     s += ']';
     return finite;
 }
@@ -91,13 +103,28 @@ static void appendEscaped(std::string& s, const std::string& text) {
     s += '"';
 }
 
+// After the first frame, when the start-up has placed what it places: a traced name that names
+// nothing is most likely a typing mistake. It is still traced should it appear later.
+void Engine::warnAboutMissingTraceObjects() {
+    if (!trace_ || !scene_) return;
+    for (auto& name : options_.traceObjects)
+        if (!scene_->findIncludingInactive(name))
+            log::warning("--trace-object: no object '" + name + "' in the scene '" + options_.scene +
+                         "' (give an object's name or its path from a root)");
+}
+
 void Engine::writeTrace() {
     if (!trace_ || !trace_->file || !scene_) return;
     std::vector<SceneObject*> objects = scene_->findObjectsWithTag("Player");
     for (auto& name : options_.traceObjects)
         if (SceneObject* o = scene_->find(name))
             if (std::find(objects.begin(), objects.end(), o) == objects.end()) objects.push_back(o);
-    std::string line = "{\"step\":" + std::to_string(Time::fixedStepCount()) + ",\"objects\":[";
+    std::string line = "{\"step\":" + std::to_string(Time::fixedStepCount()) + ",\"time\":";
+    // Simulated seconds: the sum of the fixed steps run, slowed ones (aiming) included.
+    char time[32];
+    std::snprintf(time, sizeof time, "%.9g", Time::fixedTime());
+    line += time;
+    line += ",\"objects\":[";
     bool finite = true;
     for (size_t i = 0; i < objects.size(); ++i) {
         const Transform& t = objects[i]->transform();
@@ -108,9 +135,10 @@ void Engine::writeTrace() {
         line += ",\"position\":";
         finite &= appendVec(line, p.x, p.y, p.z);
         line += ",\"rotation\":";
-        finite &= appendNumber(line, t.rotation());
+        finite &= appendTraceNumber(line, t.rotation());
         line += ",\"scale\":";
         finite &= appendVec(line, s.x, s.y, s.z);
+        for (TraceFieldWriter w : traceFieldWriters()) finite &= w(*objects[i], line);
         line += '}';
     }
     line += "]}\n";
@@ -120,6 +148,31 @@ void Engine::writeTrace() {
                      "; written as null (told once per run)");
     }
     std::fputs(line.c_str(), trace_->file);
+}
+
+// A file the run will write can be written: checked before the run, so that a long run does not
+// end without its output. A file that did not exist is not left behind.
+static bool checkOutputFile(const char* flag, const std::string& path, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = std::string(flag) + ": '" + path + "' is a folder, not a file";
+        return false;
+    }
+    const bool existed = std::filesystem::exists(path, ec);
+    FILE* f = std::fopen(path.c_str(), "ab");
+    if (!f) {
+        error = std::string(flag) + ": cannot write '" + path + "': " + std::strerror(errno);
+        return false;
+    }
+    std::fclose(f);
+    if (!existed) std::filesystem::remove(path, ec);
+    return true;
+}
+
+bool Engine::drawsFrame(int frame) const {
+    if (!options_.headless) return true;
+    if (options_.screenshot.empty()) return false;
+    return options_.frames < 0 || frame == options_.frames - 1;
 }
 
 int Engine::run() {
@@ -153,17 +206,25 @@ int Engine::run() {
 
 int Engine::beginRun() {
     Time::reset();
+    std::string error;
+    if (!options_.screenshot.empty() && !checkOutputFile("--screenshot", options_.screenshot, error)) {
+        log::error(error);
+        return 2;
+    }
     if (!options_.traceFile.empty()) {
+        if (!checkOutputFile("--trace", options_.traceFile, error)) {
+            log::error(error);
+            return 2;
+        }
         trace_ = std::make_unique<TraceFile>();
         trace_->file = std::fopen(options_.traceFile.c_str(), "w");
         if (!trace_->file) {
-            log::error("cannot write the trace file '" + options_.traceFile + "'");
-            return 1;
+            log::error("--trace: cannot write '" + options_.traceFile + "'");
+            return 2;
         }
     }
     if (frontEndFactory) frontEnd_ = frontEndFactory(options_);
 
-    std::string error;
     if (!loadScene(options_.scene, error)) {
         log::error(error);
         return 2;
@@ -174,7 +235,8 @@ int Engine::beginRun() {
 }
 
 int Engine::runFrame() {
-    if (options_.frames >= 0 && framesRun_ >= options_.frames) return 0;
+    const int frame = framesRun_;
+    if (options_.frames >= 0 && frame >= options_.frames) return 0;
     if (frontEnd_ && !frontEnd_->pumpEvents()) return 0;
     if (quitRequested()) return 0;
     float dt;
@@ -185,8 +247,11 @@ int Engine::runFrame() {
         dt = std::chrono::duration<float>(now - lastFrame_).count();
         lastFrame_ = now;
     }
+    const bool draw = drawsFrame(frame);
+    scene_->setDrawing(draw);
     scene_->frame(dt);
-    if (frontEnd_) frontEnd_->present();
+    if (frontEnd_ && draw) frontEnd_->present();
+    if (frame == 0) warnAboutMissingTraceObjects();
     ++framesRun_;
 
     std::string error;

@@ -10,12 +10,21 @@
 namespace slime {
 
 class Scene;
+class SceneObject;
+
+// Adds fields to an object's trace entry: appends `,"key":value` pairs to `entry`. Returns false
+// when a value was not a finite number (written as null). The soft-body engine adds a body's
+// rotation and squash this way.
+using TraceFieldWriter = bool (*)(const SceneObject& object, std::string& entry);
+void addTraceFieldWriter(TraceFieldWriter writer);
+// Appends a float as JSON (null when not finite; returns false then).
+bool appendTraceNumber(std::string& s, float v);
 
 struct EngineOptions {
     bool headless = false;
     int frames = -1;             // stop after this many frames; -1 runs until quit
     std::string scene = "game";  // data/scenes/<scene>.json
-    std::string screenshot;      // PNG of the last frame
+    std::string screenshot;      // PNG of the last frame (headless, only that frame is drawn)
     std::string traceFile;       // one JSON line per fixed step
     std::vector<std::string> traceObjects;
     std::string replay;          // scripted pointer input
@@ -58,6 +67,9 @@ private:
     int runFrame();
     int endRun(int code);  // trace flush and screenshot after a normal end
     void writeTrace();
+    void warnAboutMissingTraceObjects();
+    // Headless runs draw only a frame someone looks at: the one a screenshot saves.
+    bool drawsFrame(int frame) const;
     EngineOptions options_;
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<FrontEnd> frontEnd_;

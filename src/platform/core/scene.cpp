@@ -322,7 +322,8 @@ void Scene::frame(float realSeconds) {
         if (c && c->started_ && c->isActiveAndEnabled()) c->lateUpdate();
     }
     for (SceneSystem* sys : systemsSnapshot()) sys->lateUpdate();
-    for (SceneSystem* sys : systemsSnapshot()) sys->render();
+    if (drawing_)
+        for (SceneSystem* sys : systemsSnapshot()) sys->render();
 
     flushDestroyed();
 }

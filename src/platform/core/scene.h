@@ -10,7 +10,7 @@
 //   3. start() of new components, then update() of every active component
 //   4. timed sequences resume; systems' frameUpdate() (eased transitions)
 //   5. lateUpdate() of components, then systems' lateUpdate() (cameras)
-//   6. systems' render()
+//   6. systems' render() (skipped while drawing is off: headless frames nobody looks at)
 //   7. end of frame: what was destroyed is destroyed
 #include <functional>
 #include <memory>
@@ -89,6 +89,11 @@ public:
 
     SequenceRunner& sequences() { return sequences_; }
 
+    // Whether frame() draws. Off, the frame still simulates and animates everything; only the
+    // render phase is left out (a headless run draws just the frame it saves).
+    void setDrawing(bool on) { drawing_ = on; }
+    bool drawing() const { return drawing_; }
+
     // Components in creation order (entries are null once destroyed).
     const std::vector<Component*>& allComponents() const { return components_; }
 
@@ -135,6 +140,7 @@ private:
     int buildDepth_ = 0;
     std::vector<std::shared_ptr<detail::LifeToken>> deferredAwake_;
     bool tearingDown_ = false;
+    bool drawing_ = true;
     Scene* previousCurrent_ = nullptr;
 };
 

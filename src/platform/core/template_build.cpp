@@ -212,6 +212,10 @@ SceneObject* buildPrefab(const json& j, SceneObject* parent, BuildContext& ctx, 
     std::string err;
     auto t = Template::loadResource(name, err);
     if (!t) {
+        // Without its prefab an unnamed placement has no name of its own: say where it stands.
+        if (!(j.contains("name") && j["name"].is_string()))
+            where = frame.source + ": unnamed placement " +
+                    (ctx.path.empty() ? std::string("at the top level") : "under object '" + ctx.path + "'");
         ctx.errors.push_back(where + ": " + err);
         return nullptr;
     }

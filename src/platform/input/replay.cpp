@@ -47,8 +47,9 @@ bool Replay::parse(const std::string& text, const std::string& source, Replay& o
                 return false;
             }
         ReplayEvent ev;
-        if (!e.contains("frame") || !e["frame"].is_number_integer() || e["frame"].get<long long>() < 0) {
-            error = where + "\"frame\" expects a whole number of frames, 0 or more";
+        // Frames count from 1, as the run's own frames do: frame 1 is the first one played.
+        if (!e.contains("frame") || !e["frame"].is_number_integer() || e["frame"].get<long long>() < 1) {
+            error = where + "\"frame\" expects a whole number of frames from 1 (the first frame)";
             return false;
         }
         ev.frame = long(e["frame"].get<long long>());

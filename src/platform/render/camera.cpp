@@ -39,10 +39,13 @@ void Camera::onDisable() { std::erase(cameras(), this); }
 int Camera::pixelWidth() const { return Screen::width(); }
 int Camera::pixelHeight() const { return Screen::height(); }
 
-static float pixelsPerUnit(const Camera& c) {
-    float size = c.orthographicSize > 1e-6f ? c.orthographicSize : 1e-6f;
-    return float(c.pixelHeight()) / (2.f * size);
+float Camera::viewHalfHeight() const {
+    float size = orthographicSize > 1e-6f ? orthographicSize : 1e-6f;
+    if (minVisibleWidth > 0) size = std::max(size, 0.5f * minVisibleWidth / aspect());
+    return size;
 }
+
+static float pixelsPerUnit(const Camera& c) { return float(c.pixelHeight()) / (2.f * c.viewHalfHeight()); }
 
 Vec3 Camera::worldToScreenPoint(Vec3 world) const {
     Vec3 eye = transform().position();
@@ -69,6 +72,7 @@ ViewMapping Camera::viewMapping() const {
 
 void Camera::describe(Describer& d) {
     d.field("orthographicSize", orthographicSize);
+    d.field("minVisibleWidth", minVisibleWidth);
     d.field("backgroundColor", backgroundColor);
 }
 

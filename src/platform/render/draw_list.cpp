@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/software_raster.h"
 #include "platform/render/texture.h"
 
 namespace slime {
@@ -133,13 +134,17 @@ DrawList::DrawList(SDL_Renderer* target, const ViewMapping& view)
 
 DrawList::~DrawList() { flush(); }
 
-void DrawList::restart(SDL_Renderer* target, const ViewMapping& view) {
+void DrawList::restart(SDL_Renderer* target, const ViewMapping& view, SDL_Surface* picture) {
     flush();
     target_ = target;
+    RasterPicture probe;
+    picture_ = target && rasterPictureOf(picture, nullptr, probe) ? picture : nullptr;
     view_ = view;
     batch_->texture = nullptr;
     SDL_RendererInfo info;
-    batch_->software = target && SDL_GetRendererInfo(target, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    // Only SDL's own software triangles need the cutting of large triangles.
+    batch_->software = !picture_ && target && SDL_GetRendererInfo(target, &info) == 0 &&
+                       (info.flags & SDL_RENDERER_SOFTWARE);
     batch_->width = view.width;
     batch_->height = view.height;
     drawCalls_ = 0;
@@ -197,7 +202,18 @@ void DrawList::addQuad(Texture* texture, const DrawVertex (&corners)[4]) {
 void DrawList::flush() {
     Batch& b = *batch_;
     if (!b.indices.empty()) {
-        if (target_) {
+        if (picture_) {
+            // What SDL has queued (the clear, earlier pictures) lands first.
+            SDL_RenderFlush(target_);
+            SDL_Rect clip;
+            SDL_RenderGetClipRect(target_, &clip);
+            RasterPicture pic;
+            rasterPictureOf(picture_, SDL_RenderIsClipEnabled(target_) ? &clip : nullptr, pic);
+            RasterTexture tex;
+            const bool textured = b.texture && rasterTextureOf(b.texture->surface(), tex);
+            if (!b.texture || textured)
+                fillTriangles(pic, textured ? &tex : nullptr, b.vertices.data(), b.indices.data(), int(b.indices.size()));
+        } else if (target_) {
             SDL_Texture* tex = b.texture ? b.texture->deviceTexture(target_) : nullptr;
             SDL_RenderGeometry(target_, tex, b.vertices.data(), int(b.vertices.size()), b.indices.data(),
                                int(b.indices.size()));

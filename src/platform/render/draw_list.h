@@ -7,6 +7,7 @@
 #include "platform/core/math.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 
 namespace slime {
 
@@ -38,8 +39,10 @@ public:
     DrawList(const DrawList&) = delete;
     DrawList& operator=(const DrawList&) = delete;
 
-    // Starts a new frame on the same buffers (no allocation once warmed up).
-    void restart(SDL_Renderer* target, const ViewMapping& view);
+    // Starts a new frame on the same buffers (no allocation once warmed up). `picture`, when
+    // given, is the RGBA32 surface a software target draws into: triangles are then filled
+    // straight into it (the fast path of headless runs), under the target's clip rectangle.
+    void restart(SDL_Renderer* target, const ViewMapping& view, SDL_Surface* picture = nullptr);
     const ViewMapping& view() const { return view_; }
     // Indices refer to vertices; triangles with an index out of range are skipped.
     void add(Texture* texture, const DrawVertex* vertices, int vertexCount, const int* indices, int indexCount);
@@ -54,6 +57,7 @@ public:
 private:
     struct Batch;
     SDL_Renderer* target_;
+    SDL_Surface* picture_ = nullptr;
     ViewMapping view_;
     std::unique_ptr<Batch> batch_;
     int drawCalls_ = 0;

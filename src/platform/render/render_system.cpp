@@ -52,7 +52,7 @@ void RenderSystem::render() {
         return;
     }
     SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
-    list_.restart(target_, cam->viewMapping());
+    list_.restart(target_, cam->viewMapping(), picture_);
     sortInto(sorted_);
     for (Renderer* r : sorted_) r->draw(list_);
     list_.flush();

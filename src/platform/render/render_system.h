@@ -8,6 +8,7 @@
 #include "platform/render/draw_list.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 
 namespace slime {
 
@@ -18,9 +19,14 @@ public:
     explicit RenderSystem(Scene& scene) : scene_(scene) {}
     int order() const override { return 1000; }  // world first; the UI and the debug overlay draw after
 
-    // The SDL renderer everything draws into (the window's, or a software one on a surface).
-    void setTarget(SDL_Renderer* target) { target_ = target; }
+    // The SDL renderer everything draws into (the window's, or a software one on a surface);
+    // `picture` is that surface, which the fast software path fills directly.
+    void setTarget(SDL_Renderer* target, SDL_Surface* picture = nullptr) {
+        target_ = target;
+        picture_ = picture;
+    }
     SDL_Renderer* target() const { return target_; }
+    SDL_Surface* picture() const { return picture_; }
 
     void add(Renderer& r);
     void remove(Renderer& r);
@@ -38,6 +44,7 @@ private:
     void sortInto(std::vector<Renderer*>& out) const;
     Scene& scene_;
     SDL_Renderer* target_ = nullptr;
+    SDL_Surface* picture_ = nullptr;
     std::vector<Renderer*> renderers_;
     std::vector<Renderer*> sorted_;  // reused every frame
     DrawList list_;

@@ -11,6 +11,7 @@
 #include "platform/input/input_system.h"
 #include "platform/debug/debug_draw.h"
 #include "platform/render/debug_overlay_system.h"
+#include "platform/render/png_file.h"
 #include "platform/render/render_system.h"
 #include "platform/render/screen.h"
 #include "platform/render/texture.h"
@@ -88,10 +89,20 @@ bool SdlFrontEnd::open(std::string& error) {
     } else {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             error = std::string("cannot start the video system: ") + SDL_GetError() +
-                    " (use --headless where there is no display)";
+                    " (without a display: run with --headless, or under a virtual display with xvfb-run)";
             return false;
         }
         videoStarted_ = true;
+        // Without a display SDL falls back to drivers that draw nowhere, and the game would run
+        // unseen for ever. Only a driver asked for by name (SDL_VIDEODRIVER) may be one of those.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+        if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+            !(asked && SDL_strcasecmp(asked, driver) == 0)) {
+            error = "no display to open a window on: run with --headless, or under a virtual display with "
+                    "xvfb-run (xvfb-run -a build/slime ...)";
+            return false;
+        }
         // Fit the requested size into the desktop, keeping its shape (portrait stays portrait).
         int w = options_.width, h = options_.height;
         SDL_Rect usable;
@@ -125,7 +136,7 @@ bool SdlFrontEnd::open(std::string& error) {
 bool SdlFrontEnd::attach(Scene& scene, const EngineOptions&, std::string& error) {
     if (!opened_ && !open(error)) return false;
     scene.system<InputSystem>().setReplay(replay_);
-    scene.system<RenderSystem>().setTarget(renderer_);
+    scene.system<RenderSystem>().setTarget(renderer_, target_);
     scene.system<DebugOverlaySystem>();
     return true;
 }
@@ -231,15 +242,13 @@ void SdlFrontEnd::present() {
 }
 
 bool SdlFrontEnd::saveScreenshot(const std::string& path, std::string& error) {
+    if (target_) SDL_RenderFlush(renderer_);  // what is still queued belongs to the picture
     SDL_Surface* picture = target_ ? target_ : captured_;
     if (!picture) {
         error = "no frame was drawn: cannot write the screenshot '" + path + "'";
         return false;
     }
-    if (IMG_SavePNG(picture, path.c_str()) != 0) {
-        error = "cannot write the screenshot '" + path + "': " + IMG_GetError();
-        return false;
-    }
+    if (!writePngFast(picture, path, error)) return false;
     log::info("screenshot " + path);
     return true;
 }

@@ -261,7 +261,7 @@ void CanvasSystem::render() {
     view.pixelsPerUnit = 1;
     view.center = {view.width * 0.5f, view.height * 0.5f};
     SDL_SetRenderDrawBlendMode(target, SDL_BLENDMODE_BLEND);
-    list_.restart(target, view);
+    list_.restart(target, view, rs->picture());
     renderer_ = target;
     draw(list_);
     list_.flush();

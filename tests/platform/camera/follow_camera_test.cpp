@@ -170,3 +170,40 @@ TEST_F(FollowCameraTest, TheViewStaysInsideTheConfinerWhereverTheTargetGoes) {
     scene.runFrames(10);
     EXPECT_EQ(camObject.transform().position(), before);
 }
+
+// A camera with a minimum visible width shows at least that much across on a narrow screen, by
+// growing taller; the confiner keeps that taller view inside the level.
+TEST_F(FollowCameraTest, AMinimumVisibleWidthHoldsInPortraitAndTheConfinerKeepsTheTallerView) {
+    struct Case {
+        int w, h;
+        Vec2 half;  // expected half extents
+    };
+    // orthographicSize 3 and at least 10 units across.
+    const Case cases[] = {{1920, 1080, {3 * 1920.f / 1080, 3}}, {1080, 1920, {5, 5 * 1920.f / 1080}}, {500, 500, {5, 5}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);
+        Screen::setSize(c.w, c.h);
+        Scene scene;
+        SceneObject& camObject = scene.createObject("Main Camera");
+        Camera& cam = camObject.addComponent<Camera>();
+        cam.orthographicSize = 3;
+        cam.minVisibleWidth = 10;
+        EXPECT_NEAR(cam.viewHalfExtents().x, c.half.x, 1e-4f);
+        EXPECT_NEAR(cam.viewHalfExtents().y, c.half.y, 1e-4f);
+        // The picture shows what the extents say: the view's corner lands on the picture's corner.
+        const Vec3 corner = cam.worldToScreenPoint(Vec3(cam.viewHalfExtents()));
+        EXPECT_NEAR(corner.x, float(c.w), 0.01f);
+        EXPECT_NEAR(corner.y, float(c.h), 0.01f);
+
+        auto& follow = camObject.addComponent<FollowCamera>();
+        follow.damping = {0, 0};
+        camObject.addComponent<CameraConfiner>().points = kL;
+        SceneObject& target = scene.createObject("target");
+        follow.setFollow(&target);
+        for (Vec2 p : {Vec2{-40, -10}, Vec2{10, 40}, Vec2{0, 0}}) {
+            target.transform().setPosition(p);
+            scene.frame(0.02f);
+            EXPECT_TRUE(viewInside(kL, camObject.transform().position().xy(), cam.viewHalfExtents()));
+        }
+    }
+}

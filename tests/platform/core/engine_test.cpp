@@ -4,8 +4,11 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "app/command_line.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "temp_folder.h"
 
 using namespace slime;
@@ -50,6 +53,87 @@ TEST(Engine, AMissingSceneExitsWithCode2) {
     o.scene = "no_such_scene";
     Engine engine(o);
     EXPECT_EQ(engine.run(), 2);
+}
+
+// A run that would end without its output says so before it starts, not after its last frame.
+TEST(Engine, OutputPathsAreCheckedBeforeTheRun) {
+    const TempFolder temp("slime-engine-paths");
+    const std::filesystem::path& dir = temp.path();
+    const std::string folder = dir.string(), missing = (dir / "no" / "such" / "x").string();
+    struct Case {
+        std::string screenshot, trace, mentions;
+    };
+    const Case cases[] = {
+        {missing + ".png", "", "--screenshot"},
+        {folder, "", "is a folder"},
+        {"", missing + ".jsonl", "--trace"},
+        {"", folder, "--trace"},
+    };
+    log::setEcho(false);
+    for (const Case& c : cases) {
+        log::clearHistory();
+        EngineOptions o;
+        o.headless = true;
+        o.frames = 1000000;  // never reached: the check comes first
+        o.scene = "fall_test";
+        o.screenshot = c.screenshot;
+        o.traceFile = c.trace;
+        Engine engine(o);
+        EXPECT_EQ(engine.run(), 2) << c.mentions;
+        ASSERT_FALSE(log::history().empty());
+        EXPECT_NE(log::history().back().text.find(c.mentions), std::string::npos) << log::history().back().text;
+    }
+    // A good path is only tried, not left behind.
+    EXPECT_FALSE(std::filesystem::exists(dir / "no"));
+    log::setEcho(true);
+}
+
+// The trace carries the simulated time, and for a soft body how upright and how squashed it is;
+// a traced name that names nothing is a warning naming it.
+TEST(Engine, TraceCarriesTimeAndSoftBodyShapeAndWarnsOfUnknownNames) {
+    const TempFolder temp("slime-engine-body-trace");
+    const std::filesystem::path& dir = temp.path();
+    EngineOptions o;
+    o.headless = true;
+    o.frames = 150;
+    o.scene = "slime_fall";
+    o.traceFile = (dir / "t.jsonl").string();
+    o.traceObjects = {"ground", "no such thing"};
+    log::setEcho(false);
+    log::clearHistory();
+    {
+        Engine engine(o);
+        EXPECT_EQ(engine.run(), 0);
+    }
+    log::setEcho(true);
+    int warnings = 0;
+    for (auto& l : log::history())
+        if (l.level == log::Level::Warning && l.text.find("'no such thing'") != std::string::npos) ++warnings;
+    EXPECT_EQ(warnings, 1);
+    EXPECT_FALSE(log::contains("--trace-object: no object 'ground' in the scene 'slime_fall' (give an object's "
+                               "name or its path from a root)"));
+
+    std::ifstream in(o.traceFile);
+    std::vector<nlohmann::json> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(lines.size(), 150u);
+    EXPECT_NEAR(lines[0]["time"].get<double>(), 0.02, 1e-6);
+    EXPECT_NEAR(lines[149]["time"].get<double>(), 3.0, 1e-4);
+    float leastHeight = 2, mostWidth = 0;
+    for (auto& l : lines) {
+        ASSERT_EQ(l["objects"].size(), 2u);
+        const auto& slime = l["objects"][0];
+        EXPECT_EQ(slime["name"], "slime");
+        EXPECT_FALSE(l["objects"][1].contains("body")) << "the ground is not a soft body";
+        const auto& body = slime["body"];
+        EXPECT_NEAR(body["area"].get<float>(), 1.f, 0.3f);
+        leastHeight = std::min(leastHeight, body["extent"][1].get<float>());
+        mostWidth = std::max(mostWidth, body["extent"][0].get<float>());
+        EXPECT_LT(std::fabs(body["angle"].get<float>()), 45.f) << "it falls upright";
+    }
+    EXPECT_NEAR(lines[0]["objects"][0]["body"]["extent"][1].get<float>(), 1.f, 0.02f) << "at rest shape at first";
+    EXPECT_LT(leastHeight, 0.97f) << "the landing squashes it";
+    EXPECT_GT(mostWidth, 1.002f) << "and spreads it";
 }
 
 TEST(CommandLine, FlagsAndTheirErrors) {

@@ -155,9 +155,26 @@ TEST(Templates, BrokenTemplatesFailWithAMessageNamingFileObjectAndField) {
         EXPECT_EQ(error, c.message);
         EXPECT_TRUE(scene.roots().empty());  // nothing half-built is left behind
     }
-    std::string error;
-    EXPECT_FALSE(Template::parse("{\"name\": ", "level/test/2", error));
-    EXPECT_EQ(error, "level/test/2: not valid JSON");
+}
+
+// A broken file names the line and column where it stops being JSON, so it can be found and fixed.
+TEST(Templates, ASyntaxErrorNamesItsLineAndColumn) {
+    struct Case {
+        const char* json;
+        const char* starts;
+    };
+    const Case cases[] = {
+        {"{\"name\": ", "level/test/2: not valid JSON at line 1, column 10: "},
+        {"{\"name\": \"a\",\n \"tag\": \"b\",\n}", "level/test/2: not valid JSON at line 3, column 1: "},
+        {"{\"name\": \"a\"\n  \"tag\": 1}", "level/test/2: not valid JSON at line 2, column 3: "},
+        {"{\"name\": tru}", "level/test/2: not valid JSON at line 1, column "},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(Template::parse(c.json, "level/test/2", error));
+        EXPECT_EQ(error.rfind(c.starts, 0), 0u) << error;
+        EXPECT_GT(error.size(), std::string(c.starts).size()) << "says what is wrong: " << error;
+    }
 }
 
 TEST(Templates, ResourcePathsStayInsideTheDataFolder) {
@@ -336,7 +353,10 @@ TEST_F(Prefabs, BadPlacementsFailNamingTheFileThatWroteThem) {
          "scenes/test: object 'one': an added component needs a \"type\""},
         {R"({"prefab": "self"})", "self: object 'self/self': prefab 'self' includes itself (self > self)"},
         {R"({"prefab": "ping"})", "pong: object 'ping/pong/ping': prefab 'ping' includes itself (ping > pong > ping)"},
-        {R"({"prefab": "nothing"})", "scenes/test: object 'object': resource 'nothing' not found (looked for "},
+        {R"({"prefab": "nothing"})", "scenes/test: unnamed placement at the top level: resource 'nothing' not found (looked for "},
+        {R"({"prefab": "nothing", "name": "gate"})", "scenes/test: object 'gate': resource 'nothing' not found (looked for "},
+        {R"({"name": "room", "children": [{"name": "wall"}, {"prefab": "nothing"}]})",
+         "scenes/test: unnamed placement under object 'room': resource 'nothing' not found (looked for "},
     };
     for (auto& [objects, message] : cases) {
         std::string error = load(objects);

@@ -119,6 +119,7 @@ TEST_F(InputTest, BadReplaysAreRefusedWithAMessageNamingTheEvent) {
         {R"({"events": [{"frame": 1, "type": "tap", "x": 1, "y": 1}]})", "event 0"},
         {R"({"events": [{"frame": 1, "type": "down", "x": 1, "y": 1}, {"frame": -4, "type": "up", "x": 1, "y": 1}]})", "event 1"},
         {R"({"events": [{"frame": 2.5, "type": "down", "x": 1, "y": 1}]})", "\"frame\""},
+        {R"({"events": [{"frame": 0, "type": "down", "x": 1, "y": 1}]})", "from 1"},
         {R"({"events": [{"frame": 1, "type": "down", "x": 1}]})", "\"y\""},
         {R"({"events": [{"frame": 1, "type": "down", "x": "left", "y": 1}]})", "\"x\""},
         {R"({"events": [{"frame": 1, "type": "down", "x": 1, "y": 1, "button": 2}]})", "button"},

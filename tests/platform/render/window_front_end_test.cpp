@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
@@ -176,4 +179,32 @@ TEST_F(WindowFrontEnd, MouseAndFingersBecomeOnePointerWithYUp) {
     // Nothing held: losing the focus again releases nothing.
     deliver({windowEvent(SDL_WINDOWEVENT_FOCUS_LOST)});
     EXPECT_FALSE(Input::pointerUp());
+}
+
+// Where there is no display the window would open nowhere and the game run unseen for ever: the
+// window is refused with a message that says what to do instead.
+TEST(WindowWithoutDisplay, IsRefusedNamingHeadlessAndAVirtualDisplay) {
+    struct SavedVariable {
+        const char* name;
+        std::string value;
+        bool set;
+    };
+    std::vector<SavedVariable> saved;
+    for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* v = SDL_getenv(name);
+        saved.push_back({name, v ? v : "", v != nullptr});
+        ::unsetenv(name);
+    }
+    EngineOptions o;
+    o.headless = false;
+    std::string error;
+    {
+        Scene scene;
+        auto frontEnd = createSdlFrontEnd(o);
+        EXPECT_FALSE(frontEnd->attach(scene, o, error));
+    }
+    for (auto& v : saved)
+        if (v.set) ::setenv(v.name, v.value.c_str(), 1);
+    EXPECT_NE(error.find("--headless"), std::string::npos) << error;
+    EXPECT_NE(error.find("xvfb-run"), std::string::npos) << error;
 }

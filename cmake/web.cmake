@@ -69,25 +69,18 @@ set_property(TARGET slime APPEND PROPERTY LINK_DEPENDS
 file(GLOB_RECURSE _data_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
 set_property(TARGET slime APPEND PROPERTY LINK_DEPENDS ${_data_files})
 
-# The soft-body engine's unit tests, built for WebAssembly and run under node by `make web-test`:
-# the engine the page runs is the one the tests check. Not part of the page (`all`).
+# The unit tests that need no device (the soft-body engine's and the runtime base's float text),
+# built for WebAssembly and run under node by `make web-test`: the engine the page runs is the one
+# the tests check. The game's other tests need a process, a window or a file-size limit of their own
+# here and there, which node does not give; they stay native. Not part of the page (`all`).
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 file(GLOB_RECURSE _engine_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/physics/*.cpp)
-add_executable(slime_physics_tests EXCLUDE_FROM_ALL ${_engine_tests} ${CMAKE_SOURCE_DIR}/tests/test_environment.cpp)
-slime_link_layers(slime_physics_tests physics)
-target_include_directories(slime_physics_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-target_link_libraries(slime_physics_tests PRIVATE gtest gmock gtest_main)
-target_compile_definitions(slime_physics_tests PRIVATE SLIME_TEST_DATA_DIR="${CMAKE_BINARY_DIR}/test-data")
+add_executable(slime_wasm_tests EXCLUDE_FROM_ALL ${_engine_tests} ${CMAKE_SOURCE_DIR}/tests/platform/core/portable_test.cpp
+               ${CMAKE_SOURCE_DIR}/tests/test_environment.cpp)
+slime_link_layers(slime_wasm_tests physics)
+target_include_directories(slime_wasm_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(slime_wasm_tests PRIVATE gtest gmock gtest_main)
+target_compile_definitions(slime_wasm_tests PRIVATE SLIME_TEST_DATA_DIR="${CMAKE_BINARY_DIR}/test-data")
 # Node's own file system in place of the in-memory one, so the tests can write their data folder.
-target_link_options(slime_physics_tests PRIVATE -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
-set_target_properties(slime_physics_tests PROPERTIES SUFFIX ".js")
-file(GLOB_RECURSE _game_tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.cpp)
-list(REMOVE_ITEM _game_tests ${_engine_tests})
-add_executable(slime_tests EXCLUDE_FROM_ALL ${_game_tests})
-slime_link_layers(slime_tests app)
-target_include_directories(slime_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-target_link_libraries(slime_tests PRIVATE gtest gmock gtest_main)
-target_compile_definitions(slime_tests PRIVATE SLIME_TEST_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
-                                               SLIME_TEST_DATA_DIR="${CMAKE_BINARY_DIR}/test-data")
-target_link_options(slime_tests PRIVATE -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
-set_target_properties(slime_tests PROPERTIES SUFFIX ".js")
+target_link_options(slime_wasm_tests PRIVATE -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
+set_target_properties(slime_wasm_tests PROPERTIES SUFFIX ".js")

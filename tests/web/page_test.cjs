@@ -52,7 +52,7 @@ function downloadSize(dir) {
 const mb = (n) => (n / 1048576).toFixed(2) + ' MB';
 
 // One visit: a fresh browser on the same profile, as a player coming back would have.
-async function visit(profile, url, viewport) {
+async function visit(profile, url, viewport, gameFlags) {
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: CHROMIUM,
     headless: true,
@@ -70,8 +70,8 @@ async function visit(profile, url, viewport) {
     }
   });
   page.on('pageerror', (e) => log.push('page error: ' + e.message));
-  // The game's flags for the test: one trace line per fixed step on the console.
-  await page.addInitScript(() => { window.slimeExtraArguments = ['--trace', '/dev/stdout']; });
+  // The game's flags for the test: one trace line per fixed step on the console, and gameFlags.
+  await page.addInitScript((flags) => { window.slimeExtraArguments = ['--trace', '/dev/stdout'].concat(flags); }, gameFlags);
   await page.goto(url);
   const cdp = await context.newCDPSession(page);
   return { context, page, log, trace, cdp };
@@ -92,12 +92,6 @@ async function touch(cdp, type, x, y) {
   });
 }
 
-async function tap(v, x, y) {
-  await touch(v.cdp, 'touchStart', x, y);
-  await v.page.waitForTimeout(80);
-  await touch(v.cdp, 'touchEnd', x, y);
-}
-
 // Presses at `from`, drags to `to` in small moves, screenshots while aiming, releases.
 async function drag(v, from, to, aimShot) {
   await touch(v.cdp, 'touchStart', from.x, from.y);
@@ -109,6 +103,10 @@ async function drag(v, from, to, aimShot) {
   await v.page.waitForTimeout(300);
   if (aimShot) await v.page.screenshot({ path: aimShot });
   await touch(v.cdp, 'touchEnd', to.x, to.y);
+}
+
+async function soundState(page) {
+  return page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
 }
 
 function slime(step) {
@@ -182,31 +180,25 @@ async function main() {
   const url = `http://127.0.0.1:${server.address().port}/`;
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'slime-web-profile-'));
   try {
-    // First visit: a new game in a portrait phone.
-    let v = await visit(profile, url, PORTRAIT);
+    // First visit: a new game in a portrait phone, started straight in the first level (the
+    // screens before it are the second visit's).
+    let v = await visit(profile, url, PORTRAIT, ['--level', '1']);
     await waitFor('the game to start (a new save)', () => v.log.includes('creat new save'), 60);
     if (v.log.includes('load save')) fail('the first visit found a save it cannot have');
-    await waitFor('the loading bar to go', async () => true, 1);
     await v.page.waitForFunction(() => document.getElementById('loading').style.display === 'none');
     await waitFor('the new save to be stored in the browser', () => v.log.includes('save stored'), 10);
-    // Browsers hold sound back until the first touch.
-    const soundBefore = await v.page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
-    // The tutorial card of a new game goes on a tap, and the slime comes.
-    await v.page.waitForTimeout(500);
-    await v.page.screenshot({ path: path.join(shotDir, 'portrait-new-game.png') });
-    for (let i = 0; i < 5 && !v.trace.some(slime); ++i) {
-      await tap(v, PORTRAIT.width / 2, PORTRAIT.height / 2);
-      await v.page.waitForTimeout(1000);
-    }
-    const soundAfter = await v.page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
-    if (soundBefore !== 'suspended') fail(`sound ran before any touch (${soundBefore}): the browser's autoplay rule is not in force`);
-    if (soundAfter !== 'running') fail(`sound did not start on the first touch (audio ${soundBefore} before, ${soundAfter} after)`);
-    console.log(`sound: ${soundBefore} until the first touch, then ${soundAfter}`);
+    await waitFor('the slime', () => v.trace.some(slime), 20);
     await v.page.waitForTimeout(2000);
     await v.page.screenshot({ path: path.join(shotDir, 'portrait.png') });
+    // Browsers hold sound back until the first touch: here the drag.
+    const soundBefore = await soundState(v.page);
     const movedPortrait = await expectLaunch(v, { x: 180, y: 620 }, { x: 250, y: 470 },
                                              path.join(shotDir, 'portrait-aiming.png'));
     console.log(`portrait: the touch drag launched the slime (${movedPortrait.toFixed(2)} units)`);
+    const soundAfter = await soundState(v.page);
+    if (soundBefore !== 'suspended') fail(`sound ran before any touch (${soundBefore}): the browser's autoplay rule is not in force`);
+    if (soundAfter !== 'running') fail(`sound did not start on the first touch (audio ${soundBefore} before, ${soundAfter} after)`);
+    console.log(`sound: ${soundBefore} until the first touch, then ${soundAfter}`);
     const times = await frameTimes(v.page, 3);
     console.log(`frame: game work ${times.meanWork.toFixed(2)} ms mean, ${times.p95Work.toFixed(2)} ms 95th percentile; ` +
                 `browser frame interval ${times.meanInterval.toFixed(2)} ms (${times.frames} frames)`);
@@ -230,8 +222,8 @@ async function main() {
     const lastSave = await v.page.evaluate(() => Array.from(FS.readFile('/save/gamesave.save')));
     await v.context.close();
 
-    // Second visit: the save of the first is there.
-    v = await visit(profile, url, PORTRAIT);
+    // Second visit: the save of the first is there; the start screen in both orientations.
+    v = await visit(profile, url, PORTRAIT, []);
     await waitFor('the game to start again', () => v.log.includes('load save') || v.log.includes('creat new save'), 60);
     if (!v.log.includes('load save') || v.log.includes('creat new save'))
       fail('the second visit did not find the save of the first:\n  ' + v.log.join('\n  '));
@@ -239,6 +231,11 @@ async function main() {
     if (found.length !== lastSave.length || found.some((b, i) => b !== lastSave[i]))
       fail(`the second visit found another save (${found.length} bytes) than the first left (${lastSave.length} bytes)`);
     console.log('second visit: the save of the first was loaded');
+    await v.page.waitForTimeout(1500);
+    await v.page.screenshot({ path: path.join(shotDir, 'portrait-start.png') });
+    await v.page.setViewportSize(LANDSCAPE);
+    await v.page.waitForTimeout(1000);
+    await v.page.screenshot({ path: path.join(shotDir, 'landscape-start.png') });
     expectCleanLog(v.log);
     await v.context.close();
     console.log('web test passed; screenshots in ' + shotDir);

@@ -2,12 +2,14 @@
 
 #include <random>
 
+#include "platform/camera/backdrop_fit.h"
 #include "platform/camera/camera_confiner.h"
 #include "platform/camera/confine_polygon.h"
 #include "platform/camera/follow_camera.h"
 #include "platform/core/scene.h"
 #include "platform/render/camera.h"
 #include "platform/render/screen.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/core/time.h"
 
 using namespace slime;
@@ -206,4 +208,35 @@ TEST_F(FollowCameraTest, AMinimumVisibleWidthHoldsInPortraitAndTheConfinerKeepsT
             EXPECT_TRUE(viewInside(kL, camObject.transform().position().xy(), cam.viewHalfExtents()));
         }
     }
+}
+
+// The backdrop behind the camera keeps covering the view: it grows for a portrait phone's tall view,
+// its shape kept, and stays at its own size where that already covers.
+TEST(BackdropFit, TheBackdropCoversTheViewInEveryShapeAndNeverShrinks) {
+    struct Case {
+        int w, h;
+        Vec2 size;
+    };
+    // orthographicSize 6, at least 12 across; the picture is 28 x 14.
+    const float tall = 12.f * 1920 / 1080;
+    const Case cases[] = {{1920, 1080, {28, 14}}, {1080, 1920, {2 * tall, tall}}, {2048, 1536, {28, 14}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);
+        Screen::setSize(c.w, c.h);
+        Scene scene;
+        SceneObject& camObject = scene.createObject("Main Camera");
+        Camera& cam = camObject.addComponent<Camera>();
+        cam.orthographicSize = 6;
+        cam.minVisibleWidth = 12;
+        SceneObject& back = scene.createObject("background", &camObject);
+        auto& sprite = back.addComponent<SpriteRenderer>();
+        sprite.setSize({28, 14});
+        back.addComponent<BackdropFit>();
+        scene.runFrames(2);
+        EXPECT_NEAR(sprite.size().x, c.size.x, 1e-3f);
+        EXPECT_NEAR(sprite.size().y, c.size.y, 1e-3f);
+        EXPECT_GE(sprite.size().y + 1e-3f, 2 * cam.viewHalfExtents().y);
+        EXPECT_GE(sprite.size().x + 1e-3f, 2 * cam.viewHalfExtents().x);
+    }
+    Screen::setSize(1920, 1080);
 }

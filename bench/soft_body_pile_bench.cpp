@@ -1,25 +1,30 @@
 // Slimes among colliders, our soft-body engine against the rigid-body blob a developer without one
-// would build, on the same work (the benchmark scenes "drop" and "pile"):
-//   - ours: copies of the game's slime template (under the scene's gravity, not the slime's own),
-//     the game's whole fixed step per frame (the soft-body world, the host physics step, the trigger
-//     pass and the contact pipeline);
+// would build, on the same work (the benchmark scenes "drop" and "pile", the pile as the free-fall
+// pile that the tests check too):
+//   - ours: copies of the game's slime template without drag, under gravity (0, -9.81), friction 0.6
+//     everywhere; the game's whole fixed step per frame (the soft-body world at its 8 sub-steps, the
+//     host physics step, the trigger pass and the contact pipeline);
 //   - the reference, in the same run: every blob a ring of 24 Box2D circle bodies of radius
 //     R sin(pi / 24) around a hub circle of 0.4 R, rim and spokes joined by soft distance joints at
 //     10 Hz, damping ratio 0.5, rim stretch limited to 1.2x, spokes to no less than 0.5x, 8 velocity
-//     and 3 position iterations.
+//     and 3 position iterations, friction 0.6, stepped once (box2d1) or 8 times (box2d8) per frame.
 // Both in the same scene layout, frames of 1/50 s, a 2 s untimed warm-up, then 150 timed frames,
-// several repetitions on fresh scenes (medians reported).
+// several repetitions on fresh scenes, interleaved at random (medians reported).
 //
-// Counters: ns per point per frame; for the pile its health at the end (blobs with a point more than
-// 5% of the radius inside another blob, the deepest such point, the smallest area of a blob against
-// its rest area) and the points more than 5% of the radius out of the container. After the runs a
-// summary prints, per scene and blob count, both times per frame, their ratio (reference over ours:
-// above 1 means ours is faster), both healths, and the growth of each from 10 to 100 blobs, which
-// must stay well below the square of the count (x100).
+// Counters: ns per point per frame; the pile's health at the end, 5 s after the start (PileHealth:
+// points inside another blob at any depth and deeper than 5% of the radius, tangled blobs,
+// self-crossing outlines, the deepest point, the smallest area against the rest area, points out of
+// the container, non-finite blobs). After the runs a summary prints the healths and, per scene and
+// blob count, the times per frame of both sides, ours over each reference (below 1: ours is
+// faster), and the growth of ours from 10 to 100 and from 100 to 1000 blobs.
+//
+// "spawn": slimes spawned overlapping in one spot, timed frame by frame until they have separated;
+// the summary sets its worst frame against a frame of the pile of the same count.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -31,6 +36,7 @@
 #include "box2d_blob.h"
 #include "physics/soft_body_scenarios.h"
 #include "physics/wobbo_shape_tools.h"
+#include "platform/physics2d/physics_material.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/physics2d/physics_world_2d.h"
@@ -55,68 +61,19 @@ PileLayout layoutFor(Layout layout, int count) {
     return drop;
 }
 
-// ---- pile health, on outlines in world space ----------------------------------------------------
+// ---- counters ---------------------------------------------------------------------------------
 
-float polygonArea(const std::vector<Vec2>& outline) {
-    double twice = 0;
-    for (size_t i = 0, n = outline.size(); i < n; ++i) {
-        const Vec2 a = outline[i], b = outline[(i + 1) % n];
-        twice += double(a.x) * b.y - double(b.x) * a.y;
-    }
-    return float(std::fabs(twice) * 0.5);
-}
-
-// A point counts as inside another blob, or out of the container, only when it is more than this
-// deep (in blob radii): points resting on a surface sit on it within rounding, and a contact that
-// the next step resolves may leave a hair of overlap. 5% of the radius is the sinking the landing
-// tests allow.
-constexpr float kHealthTolerance = 0.05f * kRadius;
-
-float distanceToOutline(const std::vector<Vec2>& outline, Vec2 p) {
-    float best = INFINITY;
-    for (size_t i = 0, n = outline.size(); i < n; ++i) {
-        const Vec2 a = outline[i], edge = outline[(i + 1) % n] - a;
-        const float squared = edge.sqrMagnitude();
-        const float t = squared > 0 ? std::clamp(Vec2::dot(p - a, edge) / squared, 0.f, 1.f) : 0.f;
-        best = std::min(best, (a + edge * t - p).magnitude());
-    }
-    return best;
-}
-
-struct Health {
-    int overlapping = 0;      // blobs with a point deeper than the tolerance inside another blob
-    float deepest = 0;        // deepest point of a blob inside another, in blob radii
-    float smallestArea = 1;   // of a blob against its rest area
-    int escaped = 0;          // points farther than the tolerance outside the container
-};
-
-Health healthOf(const std::vector<std::vector<Vec2>>& outlines, float restArea, const PileLayout& layout) {
-    Health h;
-    for (size_t i = 0; i < outlines.size(); ++i) {
-        h.smallestArea = std::min(h.smallestArea, polygonArea(outlines[i]) / restArea);
-        bool inside = false;
-        for (size_t j = 0; j < outlines.size(); ++j) {
-            if (i == j) continue;
-            for (Vec2 p : outlines[i])
-                if (WobboShapeTools::Contains(outlines[j], p)) {
-                    const float depth = distanceToOutline(outlines[j], p);
-                    h.deepest = std::max(h.deepest, depth / kRadius);
-                    if (depth > kHealthTolerance) inside = true;
-                }
-        }
-        if (inside) ++h.overlapping;
-        if (layout.innerWidth > 0)
-            for (Vec2 p : outlines[i])
-                if (std::fabs(p.x) > layout.innerWidth / 2 + kHealthTolerance || p.y < -kHealthTolerance) ++h.escaped;
-    }
-    return h;
-}
-
-void reportHealth(benchmark::State& state, const Health& h) {
-    state.counters["overlapping"] = h.overlapping;
+void reportHealth(benchmark::State& state, const std::vector<std::vector<Vec2>>& outlines, float restArea,
+                  const PileLayout& layout) {
+    const PileHealth h = pileHealth(outlines, kRadius, restArea, layout);
+    state.counters["inside"] = h.pointsInside;
+    state.counters["deep"] = h.pointsDeep;
+    state.counters["tangled"] = h.tangled;
+    state.counters["crossed"] = h.selfCrossing;
     state.counters["deepest"] = h.deepest;
     state.counters["min_area"] = h.smallestArea;
     state.counters["escaped"] = h.escaped;
+    state.counters["nan"] = h.nonFinite;
 }
 
 void reportPerPoint(benchmark::State& state, int points) {
@@ -131,41 +88,83 @@ void reportPerPoint(benchmark::State& state, int points) {
 void BM_SoftBody(benchmark::State& state, Layout layoutKind) {
     log::setEcho(false);
     Time::reset();
-    PhysicsWorld2D::setGravity({0, -9.81f});
+    PhysicsWorld2D::setGravity(kFreeFallGravity);
     const int count = int(state.range(0));
     const PileLayout layout = layoutFor(layoutKind, count);
     Scene scene("soft body bench");
-    if (layoutKind == Layout::Pile)
-        addPileContainer(scene, layout);
-    else
-        addGroundBox(scene, {40, 1}, {0, -0.5f});
+    std::string error;
     std::vector<WobboSpringBody*> slimes;
-    int points = 0;
-    for (Vec2 centre : layout.centres) {
-        std::string error;
-        WobboSpringBody* slime = spawnSlime(scene, centre, error);
-        if (!slime) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
-        // The scenes fall under the same gravity for both engines, whatever the game's slime uses.
-        slime->overrideWorldGravity = true;
-        slime->gravity = slime->theGravity = PhysicsWorld2D::gravity();
-        slimes.push_back(slime);
-        points += slime->PointMassCount();
+    if (layoutKind == Layout::Pile) {
+        slimes = addFreeFallPile(scene, count, error);
+    } else {
+        const auto material = freeFallMaterial();
+        addGroundBox(scene, {40, 1}, {0, -0.5f}, 0, material);
+        if (WobboSpringBody* slime = addFreeFallSlime(scene, layout.centres.front(), material, error))
+            slimes.push_back(slime);
     }
+    if (slimes.size() != layout.centres.size()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    int points = 0;
+    for (const WobboSpringBody* slime : slimes) points += slime->PointMassCount();
     scene.runFrames(kWarmupFrames, kFrame);
     for (auto _ : state) scene.frame(kFrame);  // one frame holds exactly one fixed step
 
     std::vector<std::vector<Vec2>> outlines;
-    for (const WobboSpringBody* slime : slimes) {
-        auto& outline = outlines.emplace_back();
-        for (const WobboPointMass& pm : slime->mEdgePointMasses) outline.push_back(pm.mPosition);
-    }
+    for (const WobboSpringBody* slime : slimes) outlines.push_back(outlineOf(*slime));
     const Vec3 scale = slimes.front()->Scale();
-    const float restArea = polygonArea(slimes.front()->Shape().mEdgeVertices) * std::fabs(scale.x * scale.y);
+    const float restArea = outlineArea(slimes.front()->Shape().mEdgeVertices) * std::fabs(scale.x * scale.y);
     reportPerPoint(state, points);
-    reportHealth(state, healthOf(outlines, restArea, layout));
+    reportHealth(state, outlines, restArea, layout);
+}
+
+// ---- overlapping spawn ---------------------------------------------------------------------------
+
+// `count` slimes spawned overlapping in one spot (centres within a disc of one radius) in the pile's
+// container: every frame until they have separated (no slime tangled, at most kSpawnFrames) is
+// timed; the counters give the worst frame (which the summary sets against a frame of the separated
+// pile of the same count) and the frames it took.
+constexpr int kSpawnFrames = 250;
+constexpr double kSpawnBudgetSeconds = 60;  // stops a hopeless run
+
+void BM_OverlappingSpawn(benchmark::State& state) {
+    log::setEcho(false);
+    Time::reset();
+    PhysicsWorld2D::setGravity(kFreeFallGravity);
+    const int count = int(state.range(0));
+    Scene scene("overlapping spawn bench");
+    std::string error;
+    const std::vector<WobboSpringBody*> slimes = addOverlappingSpawn(scene, count, kRadius, error);
+    if (int(slimes.size()) != count) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const PileLayout layout = pileLayout(count, kRadius);
+    const float restArea = outlineArea(slimes.front()->Shape().mEdgeVertices);
+    double worst = 0, total = 0;
+    int frames = 0;
+    PileHealth health;
+    for (auto _ : state) {
+        for (frames = 0; frames < kSpawnFrames && total < kSpawnBudgetSeconds; ++frames) {
+            const auto start = std::chrono::steady_clock::now();
+            scene.frame(kFrame);
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            worst = std::max(worst, seconds);
+            total += seconds;
+            if (frames % 10 != 9) continue;
+            std::vector<std::vector<Vec2>> outlines;
+            for (const WobboSpringBody* slime : slimes) outlines.push_back(outlineOf(*slime));
+            health = pileHealth(outlines, kRadius, restArea, layout);
+            if (health.tangled == 0) break;
+        }
+        state.SetIterationTime(total / std::max(frames, 1));
+    }
+    state.counters["worst_ms"] = worst * 1e3;
+    state.counters["frames"] = frames;
+    state.counters["tangled"] = health.tangled;
+    state.counters["deep"] = health.pointsDeep;
+    state.counters["nan"] = health.nonFinite;
 }
 
 // ---- the reference ------------------------------------------------------------------------------
@@ -179,10 +178,11 @@ void addStaticBox(b2World& world, Vec2 centre, Vec2 size) {
     world.CreateBody(&def)->CreateFixture(&shape, 0);
 }
 
-void BM_Box2DBlob(benchmark::State& state, Layout layoutKind) {
+// `subSteps` Box2D steps per frame.
+void BM_Box2DBlob(benchmark::State& state, Layout layoutKind, int subSteps) {
     const int count = int(state.range(0));
     const PileLayout layout = layoutFor(layoutKind, count);
-    b2World world(b2Vec2(0, -9.81f));
+    b2World world(b2Vec2(kFreeFallGravity.x, kFreeFallGravity.y));
     if (layoutKind == Layout::Pile) {
         // The same container as addPileContainer.
         const float half = layout.innerWidth / 2;
@@ -194,8 +194,16 @@ void BM_Box2DBlob(benchmark::State& state, Layout layoutKind) {
     }
     std::vector<std::vector<b2Body*>> rims;
     for (Vec2 centre : layout.centres) rims.push_back(bench::addBox2dBlob(world, {centre.x, centre.y}));
-    for (int i = 0; i < kWarmupFrames; ++i) world.Step(kFrame, kVelocityIterations, kPositionIterations);
-    for (auto _ : state) world.Step(kFrame, kVelocityIterations, kPositionIterations);
+    // The same friction as ours everywhere.
+    for (b2Body* body = world.GetBodyList(); body; body = body->GetNext())
+        for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext())
+            fixture->SetFriction(kFreeFallFriction);
+    const float h = kFrame / float(subSteps);
+    const auto frame = [&] {
+        for (int k = 0; k < subSteps; ++k) world.Step(h, kVelocityIterations, kPositionIterations);
+    };
+    for (int i = 0; i < kWarmupFrames; ++i) frame();
+    for (auto _ : state) frame();
 
     // A blob's outline: the centres of its rim circles.
     std::vector<std::vector<Vec2>> outlines;
@@ -205,36 +213,58 @@ void BM_Box2DBlob(benchmark::State& state, Layout layoutKind) {
     }
     const float restArea = 0.5f * bench::kRimBodies * kRadius * kRadius * std::sin(2 * b2_pi / bench::kRimBodies);
     reportPerPoint(state, count * (bench::kRimBodies + 1));
-    reportHealth(state, healthOf(outlines, restArea, layout));
+    reportHealth(state, outlines, restArea, layout);
 }
 
 // The timed window is fixed (150 frames after the warm-up): more iterations would time a later,
-// different moment of the scene.
+// different moment of the scene. The rigid-body blob stops at 200 blobs: beyond, a run takes minutes.
 void registerAll() {
-    const auto add = [](const char* name, void (*fn)(benchmark::State&, Layout), Layout layout,
-                        std::vector<int64_t> counts) {
-        auto* b = benchmark::RegisterBenchmark(name, fn, layout);
+    const auto add = [](const std::string& name, auto fn, std::vector<int64_t> counts) {
+        auto* b = benchmark::RegisterBenchmark(name.c_str(), fn);
         for (int64_t c : counts) b->Arg(c);
         b->Iterations(kTimedFrames)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
     };
-    add("drop/ours", BM_SoftBody, Layout::Drop, {1});
-    add("drop/box2d", BM_Box2DBlob, Layout::Drop, {1});
-    add("pile/ours", BM_SoftBody, Layout::Pile, {1, 10, 50, 100});
-    add("pile/box2d", BM_Box2DBlob, Layout::Pile, {1, 10, 50, 100});
+    const std::vector<int64_t> ours{1, 10, 50, 100, 200, 1000}, reference{1, 10, 50, 100, 200};
+    add("drop/ours", [](benchmark::State& s) { BM_SoftBody(s, Layout::Drop); }, {1});
+    // 100 only: at 1000 a single frame of the overlapping crowd still takes tens of seconds or more.
+    benchmark::RegisterBenchmark("spawn/ours", BM_OverlappingSpawn)
+        ->Arg(100)
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    add("pile/ours", [](benchmark::State& s) { BM_SoftBody(s, Layout::Pile); }, ours);
+    for (int subSteps : {1, 8}) {
+        const std::string suffix = "/box2d" + std::to_string(subSteps);
+        if (subSteps == 1)
+            add("drop" + suffix, [](benchmark::State& s) { BM_Box2DBlob(s, Layout::Drop, 1); }, {1});
+        else
+            add("drop" + suffix, [](benchmark::State& s) { BM_Box2DBlob(s, Layout::Drop, 8); }, {1});
+        if (subSteps == 1)
+            add("pile" + suffix, [](benchmark::State& s) { BM_Box2DBlob(s, Layout::Pile, 1); }, reference);
+        else
+            add("pile" + suffix, [](benchmark::State& s) { BM_Box2DBlob(s, Layout::Pile, 8); }, reference);
+    }
 }
 
-// Keeps each family's median time per frame (microseconds) for the summary.
+// Keeps each family's median time per frame and health for the summary.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
     struct Result {
         double us = 0;  // median time per frame
-        double overlapping = 0, escaped = 0;
+        double tangled = 0, deep = 0, crossed = 0, deepest = 0, minArea = 0, escaped = 0, nan = 0;
     };
     std::map<std::string, std::map<int, Result>> results;  // "pile/ours" -> count -> result
+
+    std::map<int, std::pair<double, double>> spawns;  // count -> worst frame (ms), slimes still tangled
 
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
+            if (run.run_name.function_name == "spawn/ours" && !run.error_occurred) {
+                spawns[std::stoi(run.run_name.args)] = {double(run.counters.at("worst_ms").value),
+                                                        double(run.counters.at("tangled").value)};
+                continue;
+            }
             if (run.run_type != Run::RT_Aggregate || run.aggregate_name != "median" || run.error_occurred) continue;
             const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
             Result& r = results[run.run_name.function_name][std::stoi(run.run_name.args)];
@@ -243,32 +273,53 @@ public:
                 const auto it = run.counters.find(name);
                 return it == run.counters.end() ? 0.0 : double(it->second.value);
             };
-            r.overlapping = counter("overlapping");
+            r.tangled = counter("tangled");
+            r.deep = counter("deep");
+            r.crossed = counter("crossed");
+            r.deepest = counter("deepest");
+            r.minArea = counter("min_area");
             r.escaped = counter("escaped");
+            r.nan = counter("nan");
         }
     }
 
     void printSummary() const {
-        std::printf("\nscene  blobs  ours us/frame  box2d blob us/frame  box2d/ours  overlapping ours/box2d  "
-                    "escaped ours/box2d\n");
+        std::printf("\nHealth at 5 s (tangled bodies / points > 0.05 R inside another / self-crossing outlines / "
+                    "deepest point in R / smallest area / escaped points / non-finite bodies):\n");
+        for (const auto& [name, byCount] : results)
+            for (const auto& [count, r] : byCount)
+                std::printf("  %-12s %5d  %4.0f / %5.0f / %4.0f / %.2f / %.2f / %3.0f / %.0f\n", name.c_str(), count,
+                            r.tangled, r.deep, r.crossed, r.deepest, r.minArea, r.escaped, r.nan);
+        std::printf("\nscene  blobs  ours us/frame  box2d x1 us  box2d x8 us  ours/box2d x1  ours/box2d x8\n");
         for (const char* scene : {"drop", "pile"}) {
-            const auto ours = results.find(std::string(scene) + "/ours");
-            const auto reference = results.find(std::string(scene) + "/box2d");
-            if (ours == results.end() || reference == results.end()) continue;
+            const auto find = [&](const char* side) { return results.find(std::string(scene) + side); };
+            const auto ours = find("/ours");
+            if (ours == results.end()) continue;
             for (const auto& [count, o] : ours->second) {
-                const auto ref = reference->second.find(count);
-                if (ref == reference->second.end()) continue;
-                const Result& b = ref->second;
-                std::printf("%-5s  %5d  %13.1f  %19.1f  %10.2f  %11.0f / %-9.0f  %7.0f / %.0f\n", scene, count, o.us,
-                            b.us, b.us / o.us, o.overlapping, b.overlapping, o.escaped, b.escaped);
+                const auto us = [&](const char* side) {
+                    const auto family = find(side);
+                    if (family == results.end()) return 0.0;
+                    const auto it = family->second.find(count);
+                    return it == family->second.end() ? 0.0 : it->second.us;
+                };
+                const double one = us("/box2d1"), eight = us("/box2d8");
+                std::printf("%-5s  %5d  %13.1f  %11.1f  %11.1f  %13.3f  %13.3f\n", scene, count, o.us, one, eight,
+                            one > 0 ? o.us / one : 0.0, eight > 0 ? o.us / eight : 0.0);
             }
-            const auto growth = [](const std::map<int, Result>& r) {
-                const auto a = r.find(10), b = r.find(100);
+            const auto growth = [](const std::map<int, Result>& r, int from, int to) {
+                const auto a = r.find(from), b = r.find(to);
                 return a != r.end() && b != r.end() && a->second.us > 0 ? b->second.us / a->second.us : 0.0;
             };
-            if (growth(ours->second) > 0)
-                std::printf("%s growth 10 -> 100 blobs: ours x%.1f, box2d blob x%.1f (square of the count: x100)\n",
-                            scene, growth(ours->second), growth(reference->second));
+            if (std::string(scene) != "pile") continue;
+            std::printf("pile growth of ours: 10 -> 100 blobs x%.1f, 100 -> 1000 blobs x%.1f\n",
+                        growth(ours->second, 10, 100), growth(ours->second, 100, 1000));
+            for (const auto& [count, spawn] : spawns) {
+                const auto pile = ours->second.find(count);
+                if (pile == ours->second.end() || pile->second.us <= 0) continue;
+                std::printf("spawned overlapping, %d slimes: worst frame %.1f ms = x%.1f a frame of the pile; "
+                            "%.0f still tangled at the end\n",
+                            count, spawn.first, spawn.first * 1e3 / pile->second.us, spawn.second);
+            }
         }
     }
 };
@@ -279,7 +330,14 @@ public:
 int main(int argc, char** argv) {
     slime::log::setEcho(false);
     slime::registerAll();
-    benchmark::Initialize(&argc, argv);
+    // Rounds interleaved at random: a noisy machine then slows both sides alike.
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave.data());
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    argc = count;
+    argv = args.data();
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     slime::SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -287,3 +345,4 @@ int main(int argc, char** argv) {
     benchmark::Shutdown();
     return 0;
 }
+

@@ -203,6 +203,15 @@ void WobboBody::integrate(float deltaTime) {
     mLastAngle = Angle();
 }
 
+void WobboBody::runSubSteps(float h, int32_t iterations) {
+    for (int32_t step = 0; step < iterations; ++step) {
+        accumulateInternalForces(h);
+        integrate(h);
+        ClearForces();
+        derivePositionAndAngle(h);
+    }
+}
+
 void WobboBody::ClearForces() {
     if (mIsStatic) return;
     forEachPointMass(mEdgePointMasses, mInternalPointMasses, [](WobboPointMass& pm) { pm.force = {}; });

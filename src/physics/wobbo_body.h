@@ -184,6 +184,10 @@ public:
     virtual void debugDrawMe();
 
     // ---- step (called by the world) ----
+    // `iterations` sub-steps of h seconds: internal forces, integration, force clearing, pose
+    // derivation, each sub-step. Bodies do not meet during sub-steps, so the world runs each body's
+    // sub-steps in one go.
+    virtual void runSubSteps(float h, int32_t iterations);
     // Moves the transform to the point masses: position from their centroid, angle from their mean
     // angular deviation from the rest outline; derives velocity and angularVelocity over h seconds.
     void derivePositionAndAngle(float deltaTime);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 
 #include "physics/t_velocity.h"
 #include "physics/wobbo_math_tools.h"
@@ -58,6 +59,13 @@ void setLeverArms(WobboContact& c) {
 // Vertex i and edge i (vertex i -> i + 1) of a record, read past the leading wrap-around copy.
 Vec2 vertex(const SupplementaryColliderInfo& info, int32_t i) { return info.ColliderVertices[size_t(i) + 1]; }
 Vec2 prevVertex(const SupplementaryColliderInfo& info, int32_t i) { return info.PrevColliderVertices[size_t(i) + 1]; }
+
+// Whether segments ab and cd cross at a point inside both.
+bool segmentsCross(Vec2 a, Vec2 b, Vec2 c, Vec2 d) {
+    const auto side = [](Vec2 p, Vec2 q, Vec2 r) { return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x); };
+    const float d1 = side(c, d, a), d2 = side(c, d, b), d3 = side(a, b, c), d4 = side(a, b, d);
+    return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+}
 
 }  // namespace
 
@@ -121,6 +129,9 @@ void WobboCollisionDetection::BodyCollide(const SupplementaryColliderInfo& infoA
         FindPenetratingPoints(infoA, infoB, list);
         if (list.empty()) return;
         FindParametricContactDetails(infoA, infoB, list, scratch);
+        // A vertex that left the polygon again without a crossing found has nothing to go back to.
+        std::erase_if(list, [](const WobboContact& c) { return c.passedThrough && std::isinf(c.toi); });
+        if (list.empty()) return;
         FinalizeContactTypes(infoA, infoB, list, closestLineContacts, TangentPenetrationThreshold);
         FindClosestLineContactDetails(infoA, infoB, list, closestLineContacts, PenetrationThreshold);
         closestLineContacts.clear();  // drop the references the candidates hold
@@ -158,15 +169,57 @@ void WobboCollisionDetection::FindPenetratingPoints(const SupplementaryColliderI
         c.penetration = kInfinity;
         c.toi = kInfinity;
     };
+    // A vertex that moved farther in the step than kPassThroughTravel, ending outside, may have passed
+    // right through a thin polygon: when its path enters and leaves it, it is a candidate too. Soft bodies
+    // are too thick to be crossed in one step, so only ordinary colliders (floors, walls, platforms)
+    // are looked at this way.
+    constexpr float kPassThroughTravel = 0.05f;
+    const auto passedThrough = [](const SupplementaryColliderInfo& vertices, const SupplementaryColliderInfo& other,
+                                  std::span<const Vec2> polygon, int32_t i) {
+        const Vec2 p = vertex(vertices, i), prev = prevVertex(vertices, i);
+        if ((p - prev).sqrMagnitude() <= kPassThroughTravel * kPassThroughTravel) return false;
+        if (std::max(p.x, prev.x) < other.AABB.Min.x || std::min(p.x, prev.x) > other.AABB.Max.x ||
+            std::max(p.y, prev.y) < other.AABB.Min.y || std::min(p.y, prev.y) > other.AABB.Max.y)
+            return false;
+        // In and out again, through opposite sides: its path crosses the outline twice (a vertex
+        // leaving crosses it once), at edges that face away from each other (a vertex cutting
+        // across a corner, which the sub-steps' curved path may well have passed outside, crosses
+        // two neighbouring sides and is left alone).
+        float first = INFINITY, last = -INFINITY;
+        Vec2 entry, exit;  // unit directions of the edges crossed first and last
+        const Vec2 path = p - prev;
+        for (size_t e = 0, n = polygon.size(); e < n; ++e) {
+            const Vec2 a = polygon[e], b = polygon[(e + 1) % n];
+            if (!segmentsCross(prev, p, a, b)) continue;
+            const Vec2 edge = b - a;
+            const float denominator = path.x * edge.y - path.y * edge.x;
+            if (denominator == 0) continue;
+            const float t = ((a.x - prev.x) * edge.y - (a.y - prev.y) * edge.x) / denominator;
+            if (t < first) {
+                first = t;
+                entry = edge.normalized();
+            }
+            if (t > last) {
+                last = t;
+                exit = edge.normalized();
+            }
+        }
+        return last > first && Vec2::dot(entry, exit) < -0.5f;
+    };
+    const auto check = [&](const SupplementaryColliderInfo& vertices, const SupplementaryColliderInfo& other,
+                           std::span<const Vec2> polygon, const Side& vertexSide, const Side& edgeSide, int32_t i) {
+        const Vec2 p = vertex(vertices, i);
+        if (other.AABB.contains(p) && WobboShapeTools::Contains(polygon, p)) {
+            add(vertexSide, edgeSide, i);
+        } else if (!other.body.present() && !vertices.PrevColliderVertices.empty() &&
+                   passedThrough(vertices, other, polygon, i)) {
+            add(vertexSide, edgeSide, i);
+            contacts.back().passedThrough = true;
+        }
+    };
     for (int32_t i = 0, count = std::max(nA, nB); i < count; ++i) {
-        if (i < nA) {
-            const Vec2 p = vertex(infoA, i);
-            if (infoB.AABB.contains(p) && WobboShapeTools::Contains(polygonB, p)) add(a, b, i);
-        }
-        if (i < nB) {
-            const Vec2 p = vertex(infoB, i);
-            if (infoA.AABB.contains(p) && WobboShapeTools::Contains(polygonA, p)) add(b, a, i);
-        }
+        if (i < nA) check(infoA, infoB, polygonB, a, b, i);
+        if (i < nB) check(infoB, infoA, polygonA, b, a, i);
     }
 }
 

@@ -158,6 +158,12 @@ void requestPositionCorrections(const WobboContact& contact, const ContactSides&
     const Vec2 m = contact.mtv;
     const WobboBody* bodyA = sides.bodyA;
     const WobboBody* bodyB = sides.bodyB;
+    // An edge is pushed at both ends in proportion to where it was hit, (1 - s) and s of the depth:
+    // the hit point itself then moves only ((1 - s)^2 + s^2) of it, half in the middle of the edge.
+    // Between two soft bodies under a steady load (the bottom of a pile) the vertex then sinks a
+    // little further every step: there the factor is divided out, so the hit point moves by its
+    // whole share. Against anything else the split stays as it was (the game is tuned on it).
+    const float edgeWeight = bodyA && bodyB ? 1.f / std::max((1 - s) * (1 - s) + s * s, 0.5f) : 1.f;
     const float kA = bodyA ? bodyA->mtvModifier : 0.f;
     const float kB = bodyB ? bodyB->mtvModifier : 0.f;
     const bool aFixed = std::isinf(sides.a.mass), bFixed = std::isinf(sides.b.mass);
@@ -169,9 +175,9 @@ void requestPositionCorrections(const WobboContact& contact, const ContactSides&
         // B alone leaves A; a soft edge is pushed at both ends in proportion to where it was hit.
         if (bodyB) {
             if (!sides.sleepingB && finiteMass(sides.pmB1))
-                requestCorrection(recB, contact.bodyBpmA, -m * (g + p * (1 - s) + kB));
+                requestCorrection(recB, contact.bodyBpmA, -m * (g + p * (1 - s) * edgeWeight + kB));
             if (!sides.sleepingB && finiteMass(sides.pmB2))
-                requestCorrection(recB, contact.bodyBpmB, -m * (g + p * s + kB));
+                requestCorrection(recB, contact.bodyBpmB, -m * (g + p * s * edgeWeight + kB));
         } else if (contact.rigidbodyB) {
             requestCorrection(recB, 0, -m * (p + g));
         }
@@ -193,8 +199,9 @@ void requestPositionCorrections(const WobboContact& contact, const ContactSides&
         }
         if (bodyB) {
             const float q = bodyA ? p * (1 - shareA) : p;
-            if (finiteMass(sides.pmB1)) requestCorrection(recB, contact.bodyBpmA, -m * (g + q * (1 - s) + kB));
-            if (finiteMass(sides.pmB2)) requestCorrection(recB, contact.bodyBpmB, -m * (g + q * s + kB));
+            if (finiteMass(sides.pmB1))
+                requestCorrection(recB, contact.bodyBpmA, -m * (g + q * (1 - s) * edgeWeight + kB));
+            if (finiteMass(sides.pmB2)) requestCorrection(recB, contact.bodyBpmB, -m * (g + q * s * edgeWeight + kB));
         }
     }
 }
@@ -250,14 +257,21 @@ void applyImpulse(const WobboContact& contact, const ContactSides& sides, Supple
 }  // namespace
 
 void WobboWorld::ApplyCollisionImpulse(WobboContact& contact) {
-    // Too deep to be a contact we can resolve sensibly (a vertex tunnelled far in): leave it alone.
-    // NaN depths fall out here as well.
-    if (!(contact.penetration <= PenetrationThreshold)) return;
-    ContactSides sides;
-    if (!readSides(contact, sides)) return;
     SupplementaryColliderInfo* recA = contact.colliderA ? getTrackedColliderInfo(*contact.colliderA) : nullptr;
     SupplementaryColliderInfo* recB = contact.colliderB ? getTrackedColliderInfo(*contact.colliderB) : nullptr;
+    ApplyCollisionImpulse(contact, recA, recB);
+}
+
+void WobboWorld::ApplyCollisionImpulse(WobboContact& contact, SupplementaryColliderInfo* recA,
+                                       SupplementaryColliderInfo* recB, bool withImpulse) {
+    // Too deep to be a contact we can resolve sensibly (a vertex tunnelled far in): leave it alone,
+    // unless it passed right through and goes back where it entered. NaN depths fall out here as well.
+    if (!std::isfinite(contact.penetration) || (contact.penetration > PenetrationThreshold && !contact.passedThrough))
+        return;
+    ContactSides sides;
+    if (!readSides(contact, sides)) return;
     requestPositionCorrections(contact, sides, recA, recB, mtvModifierGlobal);
+    if (!withImpulse) return;
     const PhysicsMaterial& fallback =
         defaultPhysicsMaterial ? *defaultPhysicsMaterial : *PhysicsMaterial::defaultMaterial();
     applyImpulse(contact, sides, recA, recB, fallback);

@@ -44,6 +44,9 @@ public:
     float penetration = 0;  // depth; +inf while unresolved, squared during the nearest-edge search
     float numContacts = 0;  // non-ignored contacts of the collision (>= 1), set just before the response
     bool ignore = false;    // set by a collision-event subscriber: no response for this contact
+    // A's vertex crossed B's outline within the step and ended outside it again (a fast slime
+    // through a thin box): resolved back to where it entered, however deep that is.
+    bool passedThrough = false;
     float toi = 0;          // fraction of the last step at which a swept crossing happened; +inf if none
     Vec2 mtv;               // unit direction in which A must move to leave B
 

@@ -136,6 +136,21 @@ void WobboWorld::BodyCollide(const SupplementaryColliderInfo& infoA, const Suppl
                                          TangentPenetrationThreshold);
 }
 
+void WobboWorld::settleSoftPair(SupplementaryColliderInfo& infoA, SupplementaryColliderInfo& infoB, float deepest) {
+    for (int32_t pass = 0; pass < kSettlePasses && deepest > kSettleDepth; ++pass) {
+        settleContacts_.clear();
+        BodyCollide(infoA, infoB, settleContacts_);
+        deepest = 0;
+        for (WobboContact& contact : settleContacts_) {
+            if (contact.penetration > deepest) deepest = contact.penetration;
+            SupplementaryColliderInfo* recordA = contact.colliderA.get() == infoA.collider.get() ? &infoA : &infoB;
+            ApplyCollisionImpulse(contact, recordA, recordA == &infoA ? &infoB : &infoA, false);
+        }
+        ApplyAccumulatedCorrections(infoA);
+        ApplyAccumulatedCorrections(infoB);
+    }
+}
+
 // ---- trigger processing -------------------------------------------------------------------------
 
 namespace {
@@ -252,13 +267,32 @@ void WobboBody::respondTo(WobboCollision& collision, WobboWorld& world, Suppleme
     for (const WobboContact& contact : collision.contacts)
         if (!contact.ignore) ++count;
     const float numContacts = float(std::max(count, 1));
+    // The records the world tracks for the pair's colliders, looked up once per collision rather
+    // than once per contact (a subscriber may have stopped tracking one: then it gets nothing).
+    const Collider* colliderA = infoA.collider.get();
+    const Collider* colliderB = infoB.collider.get();
+    SupplementaryColliderInfo* trackedA = colliderA ? world.getTrackedColliderInfo(*colliderA) : nullptr;
+    SupplementaryColliderInfo* trackedB = colliderB ? world.getTrackedColliderInfo(*colliderB) : nullptr;
+    const auto recordOf = [&](const Ref<Collider>& collider) -> SupplementaryColliderInfo* {
+        const Collider* c = collider.get();
+        if (!c) return nullptr;
+        if (c == colliderA) return trackedA;
+        if (c == colliderB) return trackedB;
+        return world.getTrackedColliderInfo(*c);
+    };
+    float deepest = 0;
     for (WobboContact& contact : collision.contacts) {
         if (contact.ignore) continue;
         contact.numContacts = numContacts;
-        world.ApplyCollisionImpulse(contact);
+        if (contact.penetration > deepest) deepest = contact.penetration;
+        world.ApplyCollisionImpulse(contact, recordOf(contact.colliderA), recordOf(contact.colliderB));
     }
     world.ApplyAccumulatedCorrections(infoA);
     world.ApplyAccumulatedCorrections(infoB);
+    // Soft against soft, every contact answered: corrections may need a second look.
+    if (count == int32_t(collision.contacts.size()) && infoA.body.present() && infoB.body.present() &&
+        trackedA == &infoA && trackedB == &infoB)
+        world.settleSoftPair(infoA, infoB, deepest);
 }
 
 void WobboBody::triggered(Collider& coll) {

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <typeinfo>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "physics/wobbo_vector_tools.h"
 #include "physics/wobbo_world.h"
@@ -201,6 +205,246 @@ void WobboSpringBody::applyShapeMatching(float deltaTime) {
     for (size_t i = 0; i < edges; ++i) pull(mEdgePointMasses[i], mBaseShape.mEdgeVertices[i]);
     const size_t internals = std::min(mInternalPointMasses.size(), mBaseShape.mInternalVertices.size());
     for (size_t j = 0; j < internals; ++j) pull(mInternalPointMasses[j], mBaseShape.mInternalVertices[j]);
+}
+
+// ---- sub-steps on flat arrays ----------------------------------------------------------------------
+//
+// The same arithmetic as accumulateInternalForces, integrate, ClearForces and the point-mass
+// integration, operation for operation, so that both paths move a body identically; only the data
+// layout differs: every loop below runs over contiguous floats.
+
+namespace {
+
+// Square roots and divisions are what the spring loops wait for: with SSE they run four at a time.
+// SSE's square root and division round exactly as the scalar ones do, so the results are the same.
+#ifdef __SSE2__
+void springForces4(const float* dx, const float* dy, const float* dvx, const float* dvy, __m128 distance,
+                   __m128 stiffness, __m128 damping, float* fx, float* fy) {
+    const __m128 x = _mm_loadu_ps(dx), y = _mm_loadu_ps(dy);
+    const __m128 lengthSquared = _mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y));
+    const __m128 length = _mm_sqrt_ps(lengthSquared);
+    const __m128 nx = _mm_div_ps(x, length), ny = _mm_div_ps(y, length);
+    const __m128 closingSpeed = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(dvx), nx), _mm_mul_ps(_mm_loadu_ps(dvy), ny));
+    const __m128 magnitude =
+        _mm_sub_ps(_mm_mul_ps(_mm_sub_ps(distance, length), stiffness), _mm_mul_ps(closingSpeed, damping));
+    const __m128 keep = _mm_cmpge_ps(lengthSquared, _mm_set1_ps(1e-10f));  // short springs: no force
+    _mm_storeu_ps(fx, _mm_and_ps(keep, _mm_mul_ps(nx, magnitude)));
+    _mm_storeu_ps(fy, _mm_and_ps(keep, _mm_mul_ps(ny, magnitude)));
+}
+#endif
+
+// calculateSpringForce with the short-spring test as a select, so that loops over it vectorise.
+inline void springForce(float dx, float dy, float dvx, float dvy, float distance, float stiffness, float damping,
+                        float& fx, float& fy) {
+    const float lengthSquared = dx * dx + dy * dy;
+    const float length = std::sqrt(lengthSquared);
+    const float nx = dx / length, ny = dy / length;
+    const float closingSpeed = dvx * nx + dvy * ny;
+    const float magnitude = (distance - length) * stiffness - closingSpeed * damping;
+    const bool tooShort = lengthSquared < 1e-10f;
+    fx = tooShort ? 0.f : nx * magnitude;
+    fy = tooShort ? 0.f : ny * magnitude;
+}
+
+}  // namespace
+
+bool WobboSpringBody::loadSubStepArrays() {
+    const size_t edges = mEdgePointMasses.size(), internals = mInternalPointMasses.size(), n = edges + internals;
+    if (mBaseShape.mEdgeVertices.size() != edges || mBaseShape.mInternalVertices.size() != internals) return false;
+    SubStepArrays& a = subStep_;
+    for (std::vector<float>* v : {&a.x, &a.y, &a.vx, &a.vy, &a.fx, &a.fy, &a.ex, &a.ey, &a.inverseMass, &a.multiplier,
+                                  &a.restX, &a.restY})
+        v->resize(n);
+    a.movable.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const WobboPointMass& pm = i < edges ? mEdgePointMasses[i] : mInternalPointMasses[i - edges];
+        const Vec2 rest = i < edges ? mBaseShape.mEdgeVertices[i] : mBaseShape.mInternalVertices[i - edges];
+        const Vec2 external = pm.externalForce + pm.persistantForce;  // the same sum in every sub-step
+        a.x[i] = pm.mPosition.x;
+        a.y[i] = pm.mPosition.y;
+        a.vx[i] = pm.velocity.x;
+        a.vy[i] = pm.velocity.y;
+        a.fx[i] = pm.force.x;
+        a.fy[i] = pm.force.y;
+        a.ex[i] = external.x;
+        a.ey[i] = external.y;
+        a.inverseMass[i] = pm.mInverseMass;
+        a.multiplier[i] = pm.shapeMatchingMultiplier;
+        a.movable[i] = !pm.isImmovable();
+        a.restX[i] = rest.x;
+        a.restY[i] = rest.y;
+    }
+    a.springA.clear();
+    a.springB.clear();
+    a.springLength.clear();
+    a.springK.clear();
+    a.springDamping.clear();
+    for (const std::vector<WobboSpring>* springs : {&mEdgeSprings, &mInternalSprings, &mCustomSprings})
+        for (const WobboSpring& spring : *springs) {
+            // As applySprings: springs with indices the body does not have are skipped.
+            if (uint32_t(spring.pointMassA) >= n || uint32_t(spring.pointMassB) >= n) continue;
+            a.springA.push_back(spring.pointMassA);
+            a.springB.push_back(spring.pointMassB);
+            a.springLength.push_back(spring.scaledLength * spring.lengthMultiplier);
+            a.springK.push_back(spring.stiffness);
+            a.springDamping.push_back(spring.damping);
+        }
+    // Shared by the springs and shape matching (one entry per point mass).
+    for (std::vector<float>* v : {&a.springFx, &a.springFy, &a.springDx, &a.springDy, &a.springDvx, &a.springDvy})
+        v->resize(std::max(a.springA.size(), n));
+    return true;
+}
+
+void WobboSpringBody::storeSubStepArrays() {
+    const SubStepArrays& a = subStep_;
+    const size_t edges = mEdgePointMasses.size(), n = a.x.size();
+    for (size_t i = 0; i < n; ++i) {
+        WobboPointMass& pm = i < edges ? mEdgePointMasses[i] : mInternalPointMasses[i - edges];
+        pm.mPosition = {a.x[i], a.y[i]};
+        pm.velocity = {a.vx[i], a.vy[i]};
+        pm.force = {a.fx[i], a.fy[i]};
+    }
+}
+
+void WobboSpringBody::springForcesOnArrays() {
+    SubStepArrays& a = subStep_;
+    const size_t count = a.springA.size();
+    const int32_t* __restrict pa = a.springA.data();
+    const int32_t* __restrict pb = a.springB.data();
+    float* __restrict dx = a.springDx.data();
+    float* __restrict dy = a.springDy.data();
+    float* __restrict dvx = a.springDvx.data();
+    float* __restrict dvy = a.springDvy.data();
+    // Gathered into contiguous differences first, so that the square roots and divisions below run
+    // over whole vectors; positions do not change meanwhile, and the forces are added in spring order.
+    for (size_t s = 0; s < count; ++s) {
+        const int32_t i = pa[s], j = pb[s];
+        dx[s] = a.x[size_t(i)] - a.x[size_t(j)];
+        dy[s] = a.y[size_t(i)] - a.y[size_t(j)];
+        dvx[s] = a.vx[size_t(i)] - a.vx[size_t(j)];
+        dvy[s] = a.vy[size_t(i)] - a.vy[size_t(j)];
+    }
+    const float* __restrict length = a.springLength.data();
+    const float* __restrict k = a.springK.data();
+    const float* __restrict damping = a.springDamping.data();
+    float* __restrict sfx = a.springFx.data();
+    float* __restrict sfy = a.springFy.data();
+    size_t s = 0;
+#ifdef __SSE2__
+    for (; s + 4 <= count; s += 4)
+        springForces4(dx + s, dy + s, dvx + s, dvy + s, _mm_loadu_ps(length + s), _mm_loadu_ps(k + s),
+                      _mm_loadu_ps(damping + s), sfx + s, sfy + s);
+#endif
+    for (; s < count; ++s) springForce(dx[s], dy[s], dvx[s], dvy[s], length[s], k[s], damping[s], sfx[s], sfy[s]);
+    float* __restrict fx = a.fx.data();
+    float* __restrict fy = a.fy.data();
+    for (s = 0; s < count; ++s) {
+        fx[pa[s]] += sfx[s];
+        fy[pa[s]] += sfy[s];
+        fx[pb[s]] -= sfx[s];
+        fy[pb[s]] -= sfy[s];
+    }
+}
+
+void WobboSpringBody::shapeMatchingOnArrays(float deltaTime) {
+    SubStepArrays& a = subStep_;
+    const size_t n = a.x.size();
+    if (!mShapeMatchingOn || mShapeSpringK <= 0 || n == 0) return;
+    const Affine2D m = transform().localToWorld();
+    const Vec3 scale = Scale();
+    const float theta = mLastAngle * 0.017453292f;
+    const float c = std::cos(theta), sn = std::sin(theta);
+    const float inverseStep = 1.f / deltaTime;
+    const float k = mShapeSpringK, damping = mShapeSpringDamp, px = prevPosition.x, py = prevPosition.y;
+    const float* __restrict rx = a.restX.data();
+    const float* __restrict ry = a.restY.data();
+    float* __restrict dx = a.springDx.data();  // the spring scratch, free again by now
+    float* __restrict dy = a.springDy.data();
+    float* __restrict dvx = a.springDvx.data();
+    float* __restrict dvy = a.springDvy.data();
+    for (size_t i = 0; i < n; ++i) {
+        // The target: the rest vertex placed by the transform now; its velocity: from where the
+        // previous integration placed it. A zero-length spring pulls the point towards it.
+        const float tx = m.a * rx[i] + m.c * ry[i] + m.tx, ty = m.b * rx[i] + m.d * ry[i] + m.ty;
+        const float sx = rx[i] * scale.x, sy = ry[i] * scale.y;
+        const float prevX = px + (sx * c - sy * sn), prevY = py + (sx * sn + sy * c);
+        const float tvx = (tx - prevX) * inverseStep, tvy = (ty - prevY) * inverseStep;
+        dx[i] = a.x[i] - tx;
+        dy[i] = a.y[i] - ty;
+        dvx[i] = a.vx[i] - tvx;
+        dvy[i] = a.vy[i] - tvy;
+    }
+    float* __restrict sfx = a.springFx.data();
+    float* __restrict sfy = a.springFy.data();
+    size_t i = 0;
+#ifdef __SSE2__
+    for (; i + 4 <= n; i += 4)
+        springForces4(dx + i, dy + i, dvx + i, dvy + i, _mm_setzero_ps(), _mm_set1_ps(k), _mm_set1_ps(damping), sfx + i,
+                      sfy + i);
+#endif
+    for (; i < n; ++i) springForce(dx[i], dy[i], dvx[i], dvy[i], 0, k, damping, sfx[i], sfy[i]);
+    const float* __restrict multiplier = a.multiplier.data();
+    float* __restrict fx = a.fx.data();
+    float* __restrict fy = a.fy.data();
+    for (i = 0; i < n; ++i) {
+        fx[i] += sfx[i] * multiplier[i];
+        fy[i] += sfy[i] * multiplier[i];
+    }
+}
+
+void WobboSpringBody::integrateArrays(float deltaTime) {
+    SubStepArrays& a = subStep_;
+    const size_t n = a.x.size();
+    const float stepSquared = deltaTime * deltaTime;
+    float* __restrict x = a.x.data();
+    float* __restrict y = a.y.data();
+    float* __restrict vx = a.vx.data();
+    float* __restrict vy = a.vy.data();
+    float* __restrict fx = a.fx.data();
+    float* __restrict fy = a.fy.data();
+    const float* __restrict ex = a.ex.data();
+    const float* __restrict ey = a.ey.data();
+    const float* __restrict inverseMass = a.inverseMass.data();
+    const uint8_t* __restrict movable = a.movable.data();
+    for (size_t i = 0; i < n; ++i) {
+        // WobboPointMass::integrate: v += F/m dt, x += F/m dt^2 / 2 + v dt.
+        const float forceX = fx[i] + ex[i], forceY = fy[i] + ey[i];
+        const float newVx = vx[i] + forceX * inverseMass[i] * deltaTime;
+        const float newVy = vy[i] + forceY * inverseMass[i] * deltaTime;
+        const float newX = x[i] + (forceX * 0.5f * inverseMass[i] * stepSquared + newVx * deltaTime);
+        const float newY = y[i] + (forceY * 0.5f * inverseMass[i] * stepSquared + newVy * deltaTime);
+        const bool moves = movable[i] != 0;
+        vx[i] = moves ? newVx : vx[i];
+        vy[i] = moves ? newVy : vy[i];
+        x[i] = moves ? newX : x[i];
+        y[i] = moves ? newY : y[i];
+        fx[i] = 0;  // ClearForces
+        fy[i] = 0;
+    }
+    prevPosition = Position();
+    mLastAngle = Angle();
+    // The pose is derived from the outline.
+    for (size_t i = 0; i < mEdgePointMasses.size(); ++i) mEdgePointMasses[i].mPosition = {x[i], y[i]};
+}
+
+void WobboSpringBody::runSubSteps(float h, int32_t iterations) {
+    if (typeid(*this) != typeid(WobboSpringBody) || mIsStatic || mIsKinematic || !loadSubStepArrays()) {
+        WobboBody::runSubSteps(h, iterations);
+        return;
+    }
+    SubStepArrays& a = subStep_;
+    const size_t n = a.x.size();
+    for (int32_t step = 0; step < iterations; ++step) {
+        for (size_t i = 0; i < n; ++i) {  // drag, a plain force
+            a.fx[i] -= a.vx[i] * drag;
+            a.fy[i] -= a.vy[i] * drag;
+        }
+        springForcesOnArrays();
+        shapeMatchingOnArrays(h);
+        integrateArrays(h);
+        derivePositionAndAngle(h);
+    }
+    storeSubStepArrays();
 }
 
 void WobboSpringBody::modifySolidityByPercent(float percent) {

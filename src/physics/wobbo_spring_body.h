@@ -70,6 +70,10 @@ public:
     void clearInternalPointMasses(bool recenterBaseShape) override;
     // Drag, then springs (edge, internal, custom), then shape matching.
     void accumulateInternalForces(float deltaTime) override;
+    // A plain spring body runs its sub-steps on flat arrays (the same arithmetic in the same order as
+    // the per-phase path, so the motion is bit for bit the same); a derived body, a kinematic one or
+    // one whose rest shape does not match its point masses takes the per-phase path.
+    void runSubSteps(float h, int32_t iterations) override;
     // percent in [-100, 100] (clamped): stiffness x (1 + p), damping x (1 + p / 10) with p = percent / 100,
     // for every spring, the defaults and shape matching; a non-positive value becomes 1 when p > 0.
     void modifySolidityByPercent(float percent) override;
@@ -134,6 +138,26 @@ private:
 
     void applySprings(const std::vector<WobboSpring>& springs);
     void applyShapeMatching(float deltaTime);
+
+    // The working set of runSubSteps: point masses as structure of arrays (combined order), springs
+    // as index pairs with their effective rest lengths. Kept between steps, so a running body
+    // allocates nothing.
+    struct SubStepArrays {
+        std::vector<float> x, y, vx, vy, fx, fy;  // position, velocity, force of the sub-step
+        std::vector<float> ex, ey;                // external plus persistent force of the step
+        std::vector<float> inverseMass, multiplier, restX, restY;
+        std::vector<uint8_t> movable;
+        std::vector<int32_t> springA, springB;
+        std::vector<float> springLength, springK, springDamping;
+        std::vector<float> springDx, springDy, springDvx, springDvy;  // A minus B
+        std::vector<float> springFx, springFy;
+    };
+    SubStepArrays subStep_;
+    bool loadSubStepArrays();
+    void storeSubStepArrays();
+    void springForcesOnArrays();
+    void shapeMatchingOnArrays(float deltaTime);
+    void integrateArrays(float deltaTime);
     void remapAfterFlip();
     void clearInvalid(std::vector<WobboSpring>& springs, int32_t limit, const char* kind);
 };

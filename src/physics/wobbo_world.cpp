@@ -273,17 +273,13 @@ void WobboWorld::sleepAndExternalForces() {
 void WobboWorld::subSteps(float deltaTime, int32_t iterations) {
     if (iterations < 1) return;
     // Sub-stepping is the only stabilisation: internal forces are recomputed every sub-step, the
-    // external forces of the step act unchanged in each.
+    // external forces of the step act unchanged in each. Bodies do not touch each other within the
+    // sub-steps, so each runs all of its own in one go (its data stays in cache).
     const float h = deltaTime / float(iterations);
-    for (int32_t step = 0; step < iterations; ++step) {
-        for (const Ref<WobboBody>& ref : mBodies) {
-            WobboBody* body = ref.get();
-            if (!body || body->disabled || body->IsStatic() || !body->IsAwake()) continue;
-            body->accumulateInternalForces(h);
-            body->integrate(h);
-            body->ClearForces();
-            body->derivePositionAndAngle(h);
-        }
+    for (const Ref<WobboBody>& ref : mBodies) {
+        WobboBody* body = ref.get();
+        if (!body || body->disabled || body->IsStatic() || !body->IsAwake()) continue;
+        body->runSubSteps(h, iterations);
     }
 }
 

@@ -126,6 +126,18 @@ public:
     // One contact: position corrections into the records' accumulators (largest per axis), the
     // normal and friction impulse queued for soft-body vertices and applied at once to rigid bodies.
     void ApplyCollisionImpulse(WobboContact& contact);
+    // The same with the records of the contact's colliders given (nullptr: that side has none), and
+    // without the impulse when `withImpulse` is off (position corrections only).
+    void ApplyCollisionImpulse(WobboContact& contact, SupplementaryColliderInfo* recordA,
+                               SupplementaryColliderInfo* recordB, bool withImpulse = true);
+    // Two soft bodies pressed hard together (the bottom of a pile) may keep a vertex inside after one
+    // round of corrections: pushed out along one edge's normal it can end up behind the neighbouring
+    // edge. While a contact of the pair is deeper than kSettleDepth, the pair is detected again and
+    // only its positions are corrected, at most kSettlePasses times. `deepest`: the depth of the
+    // deepest contact the response just handled.
+    static constexpr float kSettleDepth = 0.02f;  // world units
+    static constexpr int32_t kSettlePasses = 2;
+    void settleSoftPair(SupplementaryColliderInfo& infoA, SupplementaryColliderInfo& infoB, float deepest);
     // After every contact of a collision: a soft body's record moves and accelerates its edge point
     // masses by what its accumulators hold (velocities averaged per vertex); any other record moves
     // its collider's transform by slot 0. The accumulators are empty afterwards.
@@ -165,6 +177,7 @@ private:
     std::vector<std::shared_ptr<WobboCollision>> collisionPool_;  // every record handed out
     size_t collisionPoolCursor_ = 0;                              // where the next search begins
     WobboCollisionDetection::Scratch detectionScratch_;
+    std::vector<WobboContact> settleContacts_;  // settleSoftPair
     std::vector<WobboJoint*> jointsToSolve_;  // this step's joints, while solving may unregister some
     std::vector<Vec2> boundsScratch_;         // colliderBounds
     std::vector<uint8_t> islandReady_;        // sleepReadyIslands

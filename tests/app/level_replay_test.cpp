@@ -25,6 +25,7 @@
 #include "progress/level.h"
 #include "progress/level_mananger.h"
 #include "progress/save_manager.h"
+#include "replay_fixture.h"
 
 using namespace slime;
 namespace fs = std::filesystem;
@@ -47,11 +48,9 @@ TEST(LevelReplay, TheRecordedDragsTakeTheSlimeFromLevelOnesStartToLevelTwo) {
     Screen::setSize(1920, 1080);
     PhysicsWorld2D::setGravity({0, -9.81f});
 
-    std::string text, error;
-    const std::string file = std::string(SLIME_SOURCE_DIR) + "/tests/fixtures/replays/level_1.json";
-    ASSERT_TRUE(Resources::readTextFile(file, text)) << file;
-    auto replay = std::make_shared<Replay>();
-    ASSERT_TRUE(Replay::parse(text, file, *replay, error)) << error;
+    std::string error;
+    auto replay = test::loadReplayFixture("level_1", error);
+    ASSERT_TRUE(replay) << error;
 
     int reachedGoalAt = -1, nextAt = -1;
     {

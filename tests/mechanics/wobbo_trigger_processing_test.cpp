@@ -270,7 +270,9 @@ TEST_F(TriggerProcessingTest, WakeUpRules) {
     auto& mover = square("mover", {0.8f, 0.5f});
     steps(1);
     sleeper.setIsAwake(false);
-    for (WobboPointMass& pm : mover.mEdgePointMasses) pm.velocity = {-3, 0};
+    // Fast enough that, slowed by its own shape matching within the step, it still moves at more
+    // than wakeVelocity when it meets the sleeper.
+    for (WobboPointMass& pm : mover.mEdgePointMasses) pm.velocity = {-10, 0};
     steps(1);
     EXPECT_TRUE(sleeper.IsAwake());
 }

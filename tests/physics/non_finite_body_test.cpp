@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 
+#include "physics/collision_scenarios.h"
 #include "physics/soft_body_fixture.h"
 #include "physics/wobbo_body.h"
 
@@ -123,6 +124,26 @@ TEST_F(NonFiniteBodyTest, ABodyThatGoesNonFiniteIsPutBackAtRestWhereItLastWasFin
         EXPECT_TRUE(allFinite(body)) << c.what;
         TearDown();
     }
+}
+
+// Stepped with too few sub-steps for its springs, a falling pile blows up: every slime that broke is
+// put back, and the log says so once per slime, not once per step.
+TEST_F(NonFiniteBodyTest, APileWithTooFewSubStepsWarnsOncePerSlime) {
+    std::string error;
+    const auto pile = addFreeFallPile(*scene, 10, error);
+    ASSERT_EQ(pile.size(), 10u) << error;
+    world().Iterations = 1;
+    scene->runFrames(100, kStep);
+    int32_t recoveries = 0, broken = 0;
+    for (const WobboSpringBody* s : pile) {
+        EXPECT_TRUE(allFinite(*s));
+        recoveries += s->nonFiniteRecoveries();
+        if (s->nonFiniteRecoveries() > 0) ++broken;
+    }
+    EXPECT_GT(broken, 0) << "one sub-step should be too few for the slimes' springs";
+    EXPECT_GE(recoveries, broken);
+    EXPECT_EQ(warningsContaining("the soft body went non-finite"), broken);
+    EXPECT_LE(int(log::history().size()), broken);
 }
 
 }  // namespace

@@ -68,12 +68,6 @@ void pin(const std::vector<WobboSpringBody*>& slimes, const Tuning& t) {
     }
 }
 
-std::vector<Vec2> outlineOf(const WobboBody& b) {
-    std::vector<Vec2> points;
-    for (const WobboPointMass& pm : b.mEdgePointMasses) points.push_back(pm.mPosition);
-    return points;
-}
-
 float distanceToOutline(const std::vector<Vec2>& outline, Vec2 p) {
     float best = INFINITY;
     for (size_t i = 0; i < outline.size(); ++i) {
@@ -134,27 +128,34 @@ TEST_F(SlimeSceneTest, DroppedSlimeRestsOnTopAndFallsAsleep) {
     EXPECT_NEAR(s.Position().y, restingAt.y, 1e-4f);
 }
 
-// Launched at 30 units/s (a full-strength jump) into a box 0.5 units thick, down onto a floor or
-// sideways into a wall, it neither passes through nor bursts: it squashes and gets its shape back.
+// Launched at 30 units/s (a full-strength jump) or at 60 (1.2 units a step, more than twice the
+// box's thickness) into a box 0.5 units thick, down onto a floor or sideways into a wall, it neither
+// passes through nor bursts: it squashes and gets its shape back. (At 60 its points used to cross
+// the whole box within one step, and nothing held them.)
 TEST_F(SlimeSceneTest, FastSlimeDoesNotPassThroughAThinBoxAndKeepsItsShape) {
     struct Case {
         const char* name;
         Vec2 boxSize, boxAt, heading;  // heading: unit direction of the launch, towards the box
         float nearFace;                // distance of the box's near face from the origin along heading
+        float speed;
     };
-    for (const Case& c : {Case{"floor", {20, 0.5f}, {0, -0.25f}, {0, -1}, 0},
-                          Case{"wall", {0.5f, 20}, {3.25f, 0}, {1, 0}, 3}}) {
+    for (const Case& c : {Case{"floor", {20, 0.5f}, {0, -0.25f}, {0, -1}, 0, 30},
+                          Case{"wall", {0.5f, 20}, {3.25f, 0}, {1, 0}, 3, 30},
+                          Case{"floor at 60", {20, 0.5f}, {0, -0.25f}, {0, -1}, 0, 60},
+                          Case{"wall at 60", {0.5f, 20}, {3.25f, 0}, {1, 0}, 3, 60}}) {
         scene = std::make_unique<Scene>(c.name);
         addGroundBox(*scene, c.boxSize, c.boxAt);
         auto& s = slime({0, 2});
         steps(1);
         const float restSize = highestY(s) - lowestY(s);
-        for (WobboPointMass& pm : s.mEdgePointMasses) pm.velocity = c.heading * 30;
-        for (WobboPointMass& pm : s.mInternalPointMasses) pm.velocity = c.heading * 30;
+        for (WobboPointMass& pm : s.mEdgePointMasses) pm.velocity = c.heading * c.speed;
+        for (WobboPointMass& pm : s.mInternalPointMasses) pm.velocity = c.heading * c.speed;
         float deepest = -INFINITY;  // farthest any edge point got along the heading
         for (int i = 0; i < 100; ++i) {
             steps(1);
-            ASSERT_LT(Vec2::dot(s.Position(), c.heading), c.nearFace) << c.name << " step " << i;
+            // At 60 the sub-steps carry the centre a little into the box before the contacts act.
+            ASSERT_LT(Vec2::dot(s.Position(), c.heading), c.nearFace + (c.speed > 30 ? 0.25f : 0.f))
+                << c.name << " step " << i;
             for (const WobboPointMass& pm : s.mEdgePointMasses)
                 deepest = std::max(deepest, Vec2::dot(pm.mPosition, c.heading));
         }
@@ -164,11 +165,7 @@ TEST_F(SlimeSceneTest, FastSlimeDoesNotPassThroughAThinBoxAndKeepsItsShape) {
         EXPECT_LT(reach, c.nearFace + 0.1f) << c.name;
         // Two seconds later it is round again, give or take the squash of resting on the floor.
         EXPECT_GT(highestY(s) - lowestY(s), 0.85f * restSize) << c.name;
-        const std::vector<Vec2> outline = [&] {
-            std::vector<Vec2> points;
-            for (const WobboPointMass& pm : s.mEdgePointMasses) points.push_back(pm.mPosition);
-            return points;
-        }();
+        const std::vector<Vec2> outline = outlineOf(s);
         for (const WobboPointMass& pm : s.mInternalPointMasses)
             EXPECT_TRUE(WobboShapeTools::Contains(outline, pm.mPosition)) << c.name << ": turned inside out";
     }
@@ -303,6 +300,33 @@ TEST_F(SlimeSceneTest, PileOfSoftSlimesStaysInTheBox) {
             if (std::fabs(p.x) > layout.innerWidth / 2 + kTolerance || p.y < -kTolerance) ++outside;
     EXPECT_EQ(outside, 0);
     EXPECT_LT(deepestOverlap(pile), 0.2f);
+}
+
+// The benchmark's free-fall piles of 100 and 200 slimes (no drag, gravity 9.81), 5 s after they were
+// let go: no slime is caught in another, no outline crosses itself, no point sits deeper than 5% of
+// the radius inside another slime and none left the box. (Pressed by the pile above, slimes at the
+// bottom sank into each other a little every step, until pairs of them lay merged on the floor.)
+TEST_F(SlimeSceneTest, FreeFallPilesDoNotTangle) {
+    for (int32_t count : {100, 200}) {
+        SCOPED_TRACE(std::to_string(count) + " slimes");
+        Time::reset();
+        scene = std::make_unique<Scene>("free-fall pile");
+        std::string error;
+        const auto pile = addFreeFallPile(*scene, count, error);
+        ASSERT_EQ(pile.size(), size_t(count)) << error;
+        scene->runFrames(250, kStep);
+        validate();
+        std::vector<std::vector<Vec2>> outlines;
+        for (const WobboSpringBody* s : pile) outlines.push_back(outlineOf(*s));
+        const PileHealth health = pileHealth(outlines, 1, outlineArea(pile.front()->Shape().mEdgeVertices),
+                                             pileLayout(count));
+        EXPECT_EQ(health.nonFinite, 0);
+        EXPECT_EQ(health.tangled, 0);
+        EXPECT_EQ(health.selfCrossing, 0);
+        EXPECT_EQ(health.pointsDeep, 0) << "deepest " << health.deepest;
+        EXPECT_EQ(health.escaped, 0);
+        EXPECT_GT(health.smallestArea, 0.3f);
+    }
 }
 
 // A slime resting against the side of a low box, the box's top corner pressed into its flank, keeps

@@ -250,11 +250,15 @@ TEST_F(CollisionResponseTest, TwoSoftBodiesSplitTheDepthByMass) {
     c.bodyBpmB = 2;
     c.scalarAB = 0.25f;
     w->ApplyCollisionImpulse(c);
-    // mA = 1, mB = 3 + 3: A takes 6/7 of the depth, B 1/7, split along B's edge by scalarAB.
-    const float g = w->mtvModifierGlobal, p = 0.2f;
+    // mA = 1, mB = 3 + 3: A takes 6/7 of the depth, B 1/7, split along B's edge by scalarAB so that
+    // the hit point moves by B's whole share: the ends (1 - s) / k and s / k of it, k = (1 - s)^2 + s^2.
+    const float g = w->mtvModifierGlobal, p = 0.2f, k = 0.75f * 0.75f + 0.25f * 0.25f;
     expectNear(record->largestMTVs[0], {0, p * 6 / 7 + g});
-    expectNear(otherRecord->largestMTVs[3], {0, -(g + p / 7 * 0.75f)});
-    expectNear(otherRecord->largestMTVs[2], {0, -(g + p / 7 * 0.25f)});
+    expectNear(otherRecord->largestMTVs[3], {0, -(g + p / 7 * 0.75f / k)});
+    expectNear(otherRecord->largestMTVs[2], {0, -(g + p / 7 * 0.25f / k)});
+    const float hitPointMoves =
+        0.75f * (otherRecord->largestMTVs[3].y + g) + 0.25f * (otherRecord->largestMTVs[2].y + g);
+    EXPECT_NEAR(hitPointMoves, -p / 7, 1e-6f);
 }
 
 // A sleeping soft body is not integrated: whatever velocities its point masses kept, it stands still.

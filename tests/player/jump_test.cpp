@@ -192,6 +192,7 @@ public:
         ball->flyTime = 0.8f;
         ball->flySpeed = 12;
         ball->holder = j;
+        ball->b = body;  // the slime it holds
         j->inFlyBall(ball);
         j->direction = {1, 0};
         j->cdTime = 0.3f;

@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "mechanics/forces/force_zones.h"
 #include "mechanics/platforms/friction_share.h"
 #include "physics/wobbo_body.h"
 #include "platform/animation/animator.h"

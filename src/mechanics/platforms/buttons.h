@@ -19,6 +19,7 @@ class Button;
 class Renderer;
 class RigidBody2D;
 class WobboBody;
+class moveObjectFriction;
 class rigidBodySpringJoint;
 
 class button : public Component {
@@ -54,7 +55,7 @@ public:
     float duration = 1;  // seconds per leg
     float waitTime = 1;  // seconds at the far end
     Ref<slime::button> button;
-    Ref<Component> fri;  // the moveObjectFriction on the same object, if any
+    Ref<moveObjectFriction> fri;  // the friction part on the lift or its carry area, if any
 
     void go();
     // Jumps by moveXY at once and turns it round.

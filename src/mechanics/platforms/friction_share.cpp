@@ -1,28 +1,9 @@
 #include "mechanics/platforms/friction_share.h"
 
-#include <cstring>
-
-#include "platform/core/describe.h"
+#include "mechanics/forces/force_zones.h"
 #include "platform/core/scene_object.h"
 
 namespace slime {
-
-namespace {
-constexpr const char* kFrictionType = "moveObjectFriction";
-constexpr const char* kShareField = "vPercent";
-
-class ShareWriter final : public PassiveDescriber {
-public:
-    explicit ShareWriter(float share) : share_(share) {}
-    void field(const char* name, float& v) override {
-        if (std::strcmp(name, kShareField) == 0) v = share_;
-    }
-    using PassiveDescriber::field;
-
-private:
-    float share_;
-};
-}  // namespace
 
 Component* componentOfType(const SceneObject& object, std::string_view type) {
     for (const auto& c : object.components())
@@ -30,12 +11,12 @@ Component* componentOfType(const SceneObject& object, std::string_view type) {
     return nullptr;
 }
 
-Component* findFrictionShare(const SceneObject& object) { return componentOfType(object, kFrictionType); }
+moveObjectFriction* findFrictionShare(const SceneObject& object) {
+    return object.getComponentInChildren<moveObjectFriction>(true);
+}
 
-void setFrictionShare(Component* friction, float share) {
-    if (!friction) return;
-    ShareWriter writer(share);
-    friction->describe(writer);
+void setFrictionShare(moveObjectFriction* friction, float share) {
+    if (friction) friction->vPercent = share;
 }
 
 }  // namespace slime

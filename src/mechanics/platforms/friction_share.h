@@ -1,19 +1,21 @@
 #pragma once
-// Parts of a level object reached by their registered type name. The moving platforms reach the
-// friction part of their object (a `moveObjectFriction`, with its `vPercent` field) this way, so
-// they need nothing of the force zones' code: a platform without one just has no share to set.
+// The moving platforms set how hard their friction part (a `moveObjectFriction` on the platform or on its
+// carry area, a trigger child) drags a slime standing on them, phase by phase. Level objects also reach a
+// part by its registered type name here, for the click relays.
 #include <string_view>
 
 #include "platform/core/component.h"
 
 namespace slime {
 
+class moveObjectFriction;
+
 // The first component on `object` registered under `type`, not pending destruction; nullptr if none.
 Component* componentOfType(const SceneObject& object, std::string_view type);
 
-// The object's moveObjectFriction, or nullptr.
-Component* findFrictionShare(const SceneObject& object);
+// The platform's moveObjectFriction, on its object or a child, or nullptr.
+moveObjectFriction* findFrictionShare(const SceneObject& object);
 // Sets its share of the velocity difference removed per physics step; nothing for nullptr.
-void setFrictionShare(Component* friction, float share);
+void setFrictionShare(moveObjectFriction* friction, float share);
 
 }  // namespace slime

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "mechanics/forces/force_zones.h"
 #include "mechanics/platforms/friction_share.h"
 #include "mechanics/platforms/platform_fields.h"
 #include "physics/wobbo_body.h"

@@ -17,6 +17,7 @@ namespace slime {
 class Animator;
 class Collider;
 class WobboBody;
+class moveObjectFriction;
 
 // Shuttles between its start and start + moveXY: a leg of `duration` seconds (in-out sine), a
 // pause of `waitTime`, the next leg back, for as long as the object exists. Each phase sets the
@@ -31,7 +32,7 @@ public:
     float waitTime = 0;   // pause at each end
     float movingShare = 0;   // friction share during a leg
     float restingShare = 0;  // friction share during a pause
-    Ref<Component> fri;   // the moveObjectFriction on the same object, if any
+    Ref<moveObjectFriction> fri;  // the friction part on the platform or its carry area, if any
 
     // Jumps by moveXY at once (z unchanged) and turns moveXY round.
     void change();

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include <nlohmann/json.hpp>
 
+#include "mechanics/forces/force_zones.h"
 #include "mechanics/platforms/friction_share.h"
 #include "mechanics/platforms/moving_platforms.h"
 #include "mechanics/platforms/platform_scene.h"
@@ -40,7 +40,6 @@ TEST_F(MovingPlatformTest, AShuttleWithoutPausesAlternatesItsLegsAndCarriesTheSl
 }
 
 TEST_F(MovingPlatformTest, AShuttleSetsItsFrictionShareForEachPhase) {
-    if (!ComponentRegistry::has("moveObjectFriction")) GTEST_SKIP() << "no friction platforms in this build";
     struct Case {
         const char* shares;
         float moving, resting;
@@ -49,10 +48,7 @@ TEST_F(MovingPlatformTest, AShuttleSetsItsFrictionShareForEachPhase) {
         SetUp();
         SceneObject& p = build(platformAt(0, std::string(R"({"type": "moveObjectFriction", "vPercent": 0.5},
             {"type": "autoMoveObject", "moveXY": [2, 0], "duration": 1, "waitTime": 1)") + c.shares + "}"));
-        auto share = [&] {
-            const auto fields = nlohmann::json::parse(dumpComponent(*findFrictionShare(p)));
-            return fields.at("vPercent").get<float>();
-        };
+        auto share = [&] { return findFrictionShare(p)->vPercent; };
         steps(25);
         EXPECT_FLOAT_EQ(share(), c.moving) << "during a leg";
         steps(50);

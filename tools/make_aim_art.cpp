@@ -5,63 +5,20 @@
 // The square and bar meshes map their texture folded about its diagonal (two corners share one
 // texture coordinate), so both pictures are drawn symmetric about u = v and the fold never shows.
 // Build and run with tools/make_aim_art.sh.
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstdio>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "art_kit.h"
+
 namespace {
 
-struct RGBA {
-    float r = 0, g = 0, b = 0, a = 0;
-};
+using namespace art;
 
-float clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
-float smooth(float e0, float e1, float x) {
-    float t = clamp01((x - e0) / (e1 - e0));
-    return t * t * (3 - 2 * t);
-}
-RGBA over(RGBA dst, RGBA c, float t) {
-    float a = c.a * t;
-    float outA = a + dst.a * (1 - a);
-    if (outA <= 0) return {};
-    auto ch = [&](float s, float d) { return (s * a + d * dst.a * (1 - a)) / outA; };
-    return {ch(c.r, dst.r), ch(c.g, dst.g), ch(c.b, dst.b), outA};
-}
-
-// Renders shade(u, v) (u right, v down, 0..1) with 4x4 samples per pixel.
-bool render(const std::string& path, int w, int h, const std::function<RGBA(float, float)>& shade) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!s) return false;
-    auto* px = static_cast<uint8_t*>(s->pixels);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            RGBA acc;
-            float alpha = 0;
-            for (int sy = 0; sy < 4; ++sy)
-                for (int sx = 0; sx < 4; ++sx) {
-                    RGBA c = shade((x + (sx + 0.5f) / 4) / w, (y + (sy + 0.5f) / 4) / h);
-                    acc.r += c.r * c.a;
-                    acc.g += c.g * c.a;
-                    acc.b += c.b * c.a;
-                    alpha += c.a;
-                }
-            uint8_t* p = px + y * s->pitch + x * 4;
-            p[0] = uint8_t(clamp01(alpha > 0 ? acc.r / alpha : 0) * 255 + 0.5f);
-            p[1] = uint8_t(clamp01(alpha > 0 ? acc.g / alpha : 0) * 255 + 0.5f);
-            p[2] = uint8_t(clamp01(alpha > 0 ? acc.b / alpha : 0) * 255 + 0.5f);
-            p[3] = uint8_t(clamp01(alpha / 16) * 255 + 0.5f);
-        }
-    bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-    SDL_FreeSurface(s);
-    std::printf("%s %s (%dx%d)\n", ok ? "wrote" : "FAILED", path.c_str(), w, h);
-    return ok;
+// Renders shade(u, v) (u right, v down, 0..1 across the picture) with the kit's 4x4 samples per pixel.
+bool renderUnit(const std::string& path, int w, int h, const Shade& shade) {
+    return render(path, w, h, [&](float x, float y) { return shade(x / w, y / h); });
 }
 
 const RGBA kWhite{1, 1, 1, 1};
@@ -137,7 +94,7 @@ bool renderArrow(const std::string& path) {
             }
             ring[size_t(y) * w + x] = 1 - smooth(0.5f, 1.0f, best);
         }
-    return render(path, w, h, [&](float u, float v) {
+    return renderUnit(path, w, h, [&](float u, float v) {
         int x = std::clamp(int(u * w), 0, w - 1), y = std::clamp(int(v * h), 0, h - 1);
         RGBA c;
         c = over(c, kShade, ring[size_t(y) * w + x] * 0.8f);
@@ -155,8 +112,8 @@ bool renderArrow(const std::string& path) {
 
 int main(int argc, char** argv) {
     std::string out = argc > 1 ? argv[1] : "data/textures";
-    bool ok = render(out + "/aim_square.png", 128, 128, square);
-    ok = render(out + "/aim_bar.png", 64, 64, bar) && ok;
+    bool ok = renderUnit(out + "/aim_square.png", 128, 128, square);
+    ok = renderUnit(out + "/aim_bar.png", 64, 64, bar) && ok;
     ok = renderArrow(out + "/aim_arrow.png") && ok;
     return ok ? 0 : 1;
 }

@@ -98,7 +98,11 @@ public:
     virtual void requestPermissionIfNecessary() = 0;
 };
 
-// The service of that name ("house"), showing its ads in `scene`; nullptr for an unknown name.
+// The service of that name ("house", or one registered), showing its ads in `scene`; nullptr for
+// an unknown name.
+using AdServiceFactory = std::function<std::unique_ptr<AdService>(Scene& scene)>;
 std::unique_ptr<AdService> makeAdService(const std::string& name, Scene& scene);
+// Makes a further service available by name (before the scene starts); an empty factory removes it.
+void registerAdService(const std::string& name, AdServiceFactory factory);
 
 }  // namespace slime

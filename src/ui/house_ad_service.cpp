@@ -190,9 +190,4 @@ void HouseAdService::init(const std::string&, const std::string&, std::function<
 
 AdNative& HouseAdService::createAdNative() { return *loader_; }
 
-std::unique_ptr<AdService> makeAdService(const std::string& name, Scene& scene) {
-    if (name == "house") return std::make_unique<HouseAdService>(scene);
-    return nullptr;
-}
-
 }  // namespace slime

@@ -174,7 +174,7 @@ void tutorial::close() {
     if (levelMananger::instance) levelMananger::instance->startTutorialEnd();
     nowStep = -1;
     if (LevelScreens::current) LevelScreens::current->setState(uiState::play);
-    for (int p = 0; p < kPages; ++p) unspawn(p);
+    for (int p = 0; p < kPages; ++p) unspawn(p, player[size_t(p)].get());
     if (tutorialLevel) destroy(&tutorialLevel->gameObject());
     tutorialLevel = nullptr;
 }
@@ -208,39 +208,42 @@ void tutorial::downEnd() {
 void tutorial::startPage(int p) {
     for (size_t i = 0; i < pageTexts.size(); ++i)
         if (pageTexts[i]) pageTexts[i]->setActive(int(i) == p);
-    startSequence(page(p));
+    startSequence(page(p, ++pageGeneration_[p]));
 }
 
-bool tutorial::spawn(int p) {
-    if (!playerPre || !tutorialLevel || !tutorialLevel->savePoints[size_t(p)]) return false;
+SceneObject* tutorial::spawn(int p) {
+    if (!playerPre || !tutorialLevel || !tutorialLevel->savePoints[size_t(p)]) return nullptr;
     std::string error;
     SceneObject* slime = scene().instantiate(*playerPre, &tutorialLevel->savePoints[size_t(p)]->gameObject(), &error);
     if (!slime) {
         log::error(playerPre.path() + ": cannot show the tutorial slime: " + error);
-        return false;
+        return nullptr;
     }
     slime->setName(kDemoSlimeName);
     player[size_t(p)] = slime;
     if (directionGUI* gui = indicator(p)) gui->j = slime->getComponent<jump>();
-    return true;
+    return slime;
 }
 
-void tutorial::unspawn(int p) {
-    if (player[size_t(p)]) destroy(player[size_t(p)].get());
-    player[size_t(p)] = nullptr;
+void tutorial::unspawn(int p, SceneObject* slime) {
+    if (slime) destroy(slime);
+    if (player[size_t(p)].get() == slime) player[size_t(p)] = nullptr;
 }
 
-Sequence tutorial::page(int p) {
+Sequence tutorial::page(int p, int generation) {
+    // A sequence ends once its page is left or shown anew (by a newer sequence); it removes only
+    // the slime it spawned itself.
+    const auto shown = [this, p, generation] { return nowStep == p && pageGeneration_[p] == generation; };
     downEnd();
     if (camera && tutorialLevel && tutorialLevel->savePoints[size_t(kPages + p)])
         camera->target = &tutorialLevel->savePoints[size_t(kPages + p)]->gameObject();
     for (;;) {
-        if (nowStep != p) co_return;
-        spawn(p);
+        if (!shown()) co_return;
+        Ref<SceneObject> mine = spawn(p);
         co_await wait(1);
         for (const DemoDrag& d : kPageDrags[p]) {
-            if (nowStep != p) {
-                unspawn(p);
+            if (!shown()) {
+                unspawn(p, mine.get());
                 co_return;
             }
             down(d.direction, d.len, d.time);
@@ -249,7 +252,7 @@ Sequence tutorial::page(int p) {
             else
                 co_await wait(d.waitAfter);
         }
-        unspawn(p);
+        unspawn(p, mine.get());
         if (p != kPages - 1) co_await wait(1);
     }
 }

@@ -69,16 +69,17 @@ public:
     void onDestroy() override;
 
 private:
-    Sequence page(int p);
+    Sequence page(int p, int generation);
     Sequence buttonLock();
     void offIndicators();
     void startPage(int p);
     directionGUI* indicator(int p) const;
-    bool spawn(int p);
-    void unspawn(int p);
+    SceneObject* spawn(int p);
+    void unspawn(int p, SceneObject* slime);
 
     TweenHandle downEndTimer_;
     int lockGeneration_ = 0;
+    int pageGeneration_[kPages] = {};  // a page shown again ends its earlier, stale sequence
 };
 
 }  // namespace slime

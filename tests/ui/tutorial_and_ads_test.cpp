@@ -109,6 +109,60 @@ TEST_F(TutorialTest, DemonstrationsRunInSlowMotionAndEveryWayOutRestoresTheSaved
     EXPECT_FALSE(playerInput::instance->blocked());
 }
 
+// A service that reports what the test asks for as soon as its ad is shown, and records the calls.
+struct ScriptedAds {
+    std::vector<std::string> calls;
+    RewardVideoRequest request;
+    bool verify = true;
+    std::string playAgainName, playAgainAmount;
+};
+
+class ScriptedService final : public AdService, public AdNative {
+public:
+    explicit ScriptedService(ScriptedAds& s) : s_(s) {}
+    void init(const std::string&, const std::string&, std::function<void(bool, const std::string&)> done) override {
+        s_.calls.push_back("init");
+        done(true, "");
+    }
+    AdNative& createAdNative() override {
+        s_.calls.push_back("loader");
+        return *this;
+    }
+    void requestPermissionIfNecessary() override { s_.calls.push_back("permission"); }
+    void loadRewardVideoAd(const RewardVideoRequest& r, std::shared_ptr<RewardVideoAdListener> l, bool main) override {
+        s_.calls.push_back(main ? "load on main thread" : "load");
+        s_.request = r;
+        auto ad = std::make_shared<Ad>(s_);
+        l->onRewardVideoAdLoad(ad);
+        l->onRewardVideoCached(ad);
+    }
+
+private:
+    struct Ad final : RewardVideoAd {
+        explicit Ad(ScriptedAds& s) : s_(s) {}
+        std::int64_t expireTimestamp() const override { return 0; }
+        bool materialMetaIsFromPreload() const override { return false; }
+        void setRewardAdInteractionListener(std::shared_ptr<RewardAdInteractionListener> l) override { listener = l; }
+        void setDownloadListener(std::shared_ptr<AppDownloadListener>) override {}
+        void setRewardPlayAgainController(std::shared_ptr<RewardAdPlayAgainController> c) override { playAgain = c; }
+        void showRewardVideoAd() override {
+            s_.calls.push_back("show");
+            auto keep = listener;
+            keep->onAdShow();
+            keep->onRewardVerify(s_.verify, 1, "", 0, "");
+            playAgain->getPlayAgainCondition(2, [this](bool, const std::string& n, const std::string& a) {
+                s_.playAgainName = n;
+                s_.playAgainAmount = a;
+            });
+        }
+        void dispose() override { s_.calls.push_back("dispose"); }
+        ScriptedAds& s_;
+        std::shared_ptr<RewardAdInteractionListener> listener;
+        std::shared_ptr<RewardAdPlayAgainController> playAgain;
+    };
+    ScriptedAds& s_;
+};
+
 class UnlockTest : public GameSceneTest {
 public:
     unlockCheckpoint& panel() const { return *ui().unlockCheckpoint; }
@@ -182,6 +236,34 @@ TEST_F(UnlockTest, TheHouseAdWatchedToTheEndUnlocksAndCountsClosedEarlyItLeavesT
         EXPECT_EQ(reread().nowRevivePoint, watched ? 1 : 0);
         // The identifiers of the request never reach the log.
         for (auto& line : log::history()) EXPECT_EQ(line.text.find(adManager::instance->userId), std::string::npos);
+    }
+}
+
+TEST_F(UnlockTest, OnlyATrueVerificationUnlocksAndTheServiceSeesTheCallsInOrder) {
+    for (bool verify : {false, true}) {
+        SCOPED_TRACE(verify ? "verified" : "not verified");
+        TearDown();
+        SetUp();
+        static ScriptedAds ads;  // outlives the scene, whose wrapper disposes its ad at the end
+        ads = {};
+        ads.verify = verify;
+        registerAdService("house", [&ads](Scene&) { return std::make_unique<ScriptedService>(ads); });
+        offer(0, 3);
+        EXPECT_EQ(ads.calls, (std::vector<std::string>{"init", "loader", "permission", "load on main thread"}));
+        EXPECT_EQ(ads.request.userId, "user123");
+        EXPECT_EQ(ads.request.mediaExtra, "media_extra");
+        EXPECT_EQ(ads.request.imageWidth, 1080);
+        EXPECT_EQ(ads.request.imageHeight, 1920);
+        EXPECT_TRUE(ads.request.supportDeepLink);
+        EXPECT_EQ(ads.request.orientation, RewardVideoRequest::Orientation::horizontal);
+        panel().showAd();
+        EXPECT_EQ(panel().isOpen(), !verify);
+        EXPECT_EQ(record().adTimes, verify ? 1 : 0);
+        EXPECT_EQ(levelMananger::instance->startPointIndex, verify ? 1 : 0);
+        EXPECT_EQ(ads.playAgainName, "金币");
+        EXPECT_EQ(ads.playAgainAmount, "2个");
+        EXPECT_EQ(adManager::mNextPlayAgainCount, 2);
+        registerAdService("house", nullptr);
     }
 }
 

@@ -2,6 +2,7 @@
 // game scene on the game's own data.
 #include <gtest/gtest.h>
 
+#include "platform/render/camera.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/text.h"
@@ -67,6 +68,8 @@ TEST_F(TutorialTest, TheButtonsUnlockFiveSecondsAfterEveryPageChangeAndExitShows
 TEST_F(TutorialTest, DemonstrationsRunInSlowMotionAndEveryWayOutRestoresTheSavedSpeed) {
     openTutorial();
     const float saved = tut().fixedDt;
+    ASSERT_NE(Camera::main(), nullptr);
+    EXPECT_EQ(Camera::main()->gameObject().name(), "Tutorial Camera") << "the tutorial level is what shows";
     // The demonstration slimes are never the player.
     seconds(1.5f);
     ASSERT_TRUE(tut().player[0]);
@@ -79,6 +82,11 @@ TEST_F(TutorialTest, DemonstrationsRunInSlowMotionAndEveryWayOutRestoresTheSaved
     EXPECT_FALSE(playerInput::instance->buttonDown);
     Input::queue({PointerEvent::Type::Up, {500, 800}, PointerEvent::kReplay});
     frames(1);
+    // Nor do the buttons of play under it: the return button would bring the player early.
+    tap("/Canvas/play interface/return button");
+    tap(kPause);
+    EXPECT_FALSE(levelMananger::instance->nowPlayer);
+    EXPECT_EQ(ui().state(), uiState::tutorial);
 
     // Many drags in (the page's own drags stopped, so that only these run): slow motion is 0.3 of the saved step, and exactly the saved one after.
     tut().stopAllSequences();
@@ -104,6 +112,7 @@ TEST_F(TutorialTest, DemonstrationsRunInSlowMotionAndEveryWayOutRestoresTheSaved
     EXPECT_EQ(levelMananger::instance->nowPlayer->gameObject().name(), "slime");
     EXPECT_FALSE(tut().tutorialLevel);
     EXPECT_FALSE(object("/Canvas/tutorial").activeSelf());
+    EXPECT_EQ(Camera::main()->gameObject().name(), "Main Camera");
     seconds(2);
     EXPECT_EQ(Time::fixedDeltaTime(), saved) << "no late timer of the closed tutorial";
     EXPECT_FALSE(playerInput::instance->blocked());

@@ -37,6 +37,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/rect_transform.h"
+#include "ui/tutorial.h"
 #include "ui/ui_manager.h"
 #include "ui/unlock_checkpoint.h"
 
@@ -220,6 +221,14 @@ public:
     goal& theGoal() const { return *level().goal; }
     // The slime's body centre now.
     Vec2 slimeAt() const { return manager->nowBody->Position(); }
+    // The game's tutorial, with its level and demonstration slime, in a scene built without autoStart.
+    tutorial& addTutorial() {
+        auto& tut = scene->createObject("tutorial").addComponent<tutorial>();
+        std::string error;
+        EXPECT_TRUE(tut.tutorialLevelPre.load("tutorial/level", error)) << error;
+        EXPECT_TRUE(tut.playerPre.load("slime", error)) << error;
+        return tut;
+    }
     int slimesInScene() const {
         int n = 0;
         for (Component* c : scene->allComponents())

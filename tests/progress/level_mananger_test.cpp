@@ -42,11 +42,7 @@ TEST_F(LevelTest, ALevelKeepsEveryCheckpointItLists) {
 TEST_F(LevelTest, ANewGameOpensTheTutorialAndTheSlimeAppearsOnlyWhenItCloses) {
     writeLevels(1);
     buildScene(/*autoStart=*/false);
-    SceneObject& t = scene->createObject("tutorial");
-    auto& tut = t.addComponent<tutorial>();
-    std::string error;
-    ASSERT_TRUE(tut.tutorialLevelPre.load("tutorial/level", error)) << error;
-    ASSERT_TRUE(tut.playerPre.load("slime", error)) << error;
+    tutorial& tut = addTutorial();
     frames(1);
     manager->startLoadLevel();
     frames(100);

@@ -3,9 +3,10 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 TEST_BUILD ?= build-test
 FUZZ_BUILD ?= build-fuzz
+WEB_BUILD ?= build-web
 ARGS ?=
 
-.PHONY: all deps configure build run test bench fuzz clean
+.PHONY: all deps configure build run test bench fuzz web web-test clean
 
 all: build
 
@@ -38,5 +39,12 @@ fuzz:
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
 	@FUZZ_ARGS="$(FUZZ_ARGS)" scripts/run-fuzzers $(FUZZ_BUILD)
 
+# The game as a web page (WebAssembly) in $(WEB_BUILD)/page, and its test in headless chromium.
+web:
+	@scripts/build-web $(WEB_BUILD) $(JOBS)
+
+web-test: web
+	@JOBS=$(JOBS) scripts/test-web $(WEB_BUILD)
+
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

@@ -47,6 +47,11 @@ int main(int argc, char** argv) {
     levelFileWatcher::watch = !cl.engine.headless;
     if (cl.level > 0) levelMananger::directStart = {cl.level - 1, cl.checkpoint};
     setFrontEndFactory(createSdlFrontEnd);
+#ifdef __EMSCRIPTEN__
+    // The page runs the frames after main() returns, so the engine lives as long as the page.
+    if (int code = (new Engine(cl.engine))->run(); code != Engine::kRunning) return code;
+    return 0;
+#endif
     int code;
     {
         Engine engine(cl.engine);

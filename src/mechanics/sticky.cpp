@@ -1,7 +1,6 @@
 #include "mechanics/sticky.h"
 
 #include <algorithm>
-#include <charconv>
 #include <optional>
 #include <string>
 
@@ -10,6 +9,7 @@
 #include "platform/core/component_registry.h"
 #include "platform/core/describe.h"
 #include "platform/core/log.h"
+#include "platform/core/portable.h"
 #include "platform/core/transform.h"
 #include "platform/input/input.h"
 #include "platform/physics2d/collider.h"
@@ -41,13 +41,6 @@ Vec2 localOf(const Transform& t, Vec2 world) { return t.inverseTransformPoint(Ve
 Vec2 localPointMass(const WobboBody& body, const Transform& t, int32_t index) {
     const WobboPointMass* pm = body.getPointMass(index);
     return pm ? localOf(t, pm->mPosition) : Vec2{};
-}
-
-// Shortest text that reads back as the same float ("5", "4.9").
-std::string floatText(float value) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
 }
 
 }  // namespace
@@ -186,7 +179,7 @@ void StickyJoints::drawDebugText() {
     constexpr float kLabelTop = 20, kRowTop = 40, kRowHeight = 20, kButtonWidth = 24;
     const float kLeft = float(Screen::width()) - 160;
     const float kPlusLeft = kLeft, kMinusLeft = kLeft + 30;
-    debug::text(kLeft, kLabelTop, "Stickyness: " + floatText(breakVelocity));
+    debug::text(kLeft, kLabelTop, "Stickyness: " + shortestFloatText(breakVelocity));
     debug::text(kPlusLeft, kRowTop, "+");
     debug::text(kMinusLeft, kRowTop, "-");
     if (!Input::pointerDown()) return;

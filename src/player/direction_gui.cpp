@@ -92,6 +92,8 @@ RectTransform* directionGUI::piece(const char* name) const {
 }
 
 void directionGUI::updateOn(Vec3 XY) {
+    // Each press: a phone turned since the last one has another screen centre.
+    halfScreenXY = {Screen::width() * 0.5f, Screen::height() * 0.5f, 0};
     if (!built_) buildPieces();
     else restartPieces();
     if (arrow) arrow->color = arrowColor;
@@ -110,7 +112,6 @@ void directionGUI::growWidths(bool unscaled) {
 }
 
 void directionGUI::buildPieces() {
-    halfScreenXY = {Screen::width() * 0.5f, Screen::height() * 0.5f, 0};
     u_width = 0.2f * the_u_width;
     d_width = 0.2f * the_d_width;
     // Scaled time: under the slow motion of aiming this first grow lasts about a third of a second.

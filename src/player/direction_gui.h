@@ -50,7 +50,7 @@ public:
     Asset<Texture> updownTex, midTex;
     Vec3 startXY;           // press position, screen pixels
     Vec3 nowXY;             // finger position, screen pixels
-    Vec3 halfScreenXY;      // half the screen size, set when the pieces are built
+    Vec3 halfScreenXY;      // half the screen size, set at each press
     Ref<SpriteRenderer> arrow;  // world-space arrow on the slime
     float arrowMinHeight = 2.5f;  // arrow lengths, world units: the shorter of the two at the braking
     float arrowMaxHeight = 0.6f;  // threshold, the longer at full power

@@ -128,8 +128,11 @@ void jump::move(Vec2 beginXY, Vec2 endXY) {
     if (PlayerHost::current && PlayerHost::current->particlePool)
         PlayerHost::current->particlePool->slimeJumpParticlePlay(transform().position(), direction);
     const float speed = jumpVmax * l + jumpVmin * (1 - l);
-    // A slime that rested long enough to fall asleep integrates nothing: the launch wakes it.
-    if (!sBody->IsAwake()) sBody->setIsAwake(true);
+    // changeVelocity leaves a sleeping body asleep, and a slime that rested for a few seconds is
+    // one: without this the jump would be spent and nothing would move. The still count starts
+    // again too, or the next step's sleep test would put it back to sleep before it moves.
+    sBody->setIsAwake(true);
+    sBody->sleepCount = 0;
     sBody->changeVelocity(direction * speed);
     sBody->removeGravity((1 - l) * noGravityTimeMin + l * noGravityTimeMax, g, 0);
     if (audioManager::instance) audioManager::instance->onJump();

@@ -115,6 +115,22 @@ TEST_F(DirectionGuiTest, PiecesSitUnderThePressPointAndTheFingerWithinTheLengthL
     }
 }
 
+// A phone turned between two aims: the pieces still sit under the press point and the finger.
+TEST_F(DirectionGuiTest, AfterTheScreenTurnsThePiecesStillSitUnderThePressPoint) {
+    pointerAt({900, 500}, PointerEvent::Type::Down);
+    gui->updateOn({900, 500, 0});
+    fingerAt({900, 570});
+    gui->updateOff();
+    frames(1);
+    Screen::setSize(1080, 1920);
+    pointerAt({300, 1500}, PointerEvent::Type::Down);
+    gui->updateOn({300, 1500, 0});
+    fingerAt({300, 1570});
+    EXPECT_EQ(worldOf("down"), (Vec2{300, 1500}));
+    EXPECT_NEAR(worldOf("up").x, 300, 1e-3f);
+    EXPECT_NEAR(worldOf("up").y, 1570, 1e-3f);
+}
+
 TEST_F(DirectionGuiTest, WithNoJumpLeftOnlyTheSquaresShow) {
     j->setJumps(0);
     gui->updateOn({900, 500, 0});

@@ -152,6 +152,22 @@ TEST_F(SandboxTest, OneDragLandsTheSlimeOnTheNearestPlatformWhereItRestsWithOneJ
 
 // Launched flat along the ground at full strength, a tap takes nearly all its speed at once; what
 // the body's inside still carries dies out within a second.
+// A slime left resting long enough falls asleep; the next drag must still launch it.
+TEST_F(SandboxTest, ASlimeThatRestedUntilItFellAsleepStillJumps) {
+    for (int i = 0; i < 60; ++i) frame();
+    jump* j = player();
+    ASSERT_NE(j, nullptr);
+    WobboSpringBody& body = *j->sBody;
+    for (int i = 0; i < 300 && body.IsAwake(); ++i) frame();
+    ASSERT_FALSE(body.IsAwake()) << "the case needs a sleeping slime";
+    const Vec2 rest = body.Position();
+
+    fullDrag(50);
+    for (int i = 0; i < 10; ++i) frame();
+    EXPECT_EQ(j->jumps(), 0);
+    EXPECT_GT(body.Position().y, rest.y + 1) << "the jump was spent but the slime did not move";
+}
+
 TEST_F(SandboxTest, ATapBrakesALaunchedSlimeToRest) {
     for (int i = 0; i < 60; ++i) frame();
     jump* j = player();

@@ -1,13 +1,13 @@
 #include "platform/animation/animator.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "platform/animation/animation_system.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/event_list.h"
 #include "platform/core/log.h"
+#include "platform/core/portable.h"
 #include "platform/core/scene.h"
 
 namespace slime {
@@ -79,9 +79,7 @@ CallArg parseArgument(const std::string& text) {
     if (text.empty()) return {};
     if (text == "true") return true;
     if (text == "false") return false;
-    float f = 0;
-    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), f);
-    if (ec == std::errc() && p == text.data() + text.size()) return f;
+    if (float f = 0; parseFloat(text, f)) return f;
     return text;
 }
 }  // namespace

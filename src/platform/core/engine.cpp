@@ -9,6 +9,10 @@
 #include <filesystem>
 #include <thread>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
 #include "platform/core/scene.h"
@@ -172,6 +176,35 @@ bool Engine::drawsFrame(int frame) const {
 }
 
 int Engine::run() {
+    if (int code = beginRun(); code != kRunning) return code;
+#ifdef __EMSCRIPTEN__
+    // A page must not block: the browser calls one frame per animation frame, and main() returns
+    // into it. The engine outlives main() (see there). A headless run has no page to keep alive:
+    // it runs its frames at once, as everywhere.
+    if (!options_.headless) {
+        emscripten_set_main_loop_arg(
+            [](void* self) {
+                auto& engine = *static_cast<Engine*>(self);
+                if (int code = engine.runFrame(); code != kRunning) {
+                    emscripten_cancel_main_loop();
+                    log::info("the game ended with code " + std::to_string(engine.endRun(code)));
+                }
+            },
+            this, 0, false);
+        return kRunning;
+    }
+#endif
+    int code;
+    while ((code = runFrame()) == kRunning) {
+        if (!options_.headless && Time::targetFrameRate() > 0) {
+            auto frameEnd = lastFrame_ + std::chrono::duration<double>(1.0 / Time::targetFrameRate());
+            std::this_thread::sleep_until(frameEnd);
+        }
+    }
+    return endRun(code);
+}
+
+int Engine::beginRun() {
     Time::reset();
     std::string error;
     if (!options_.screenshot.empty() && !checkOutputFile("--screenshot", options_.screenshot, error)) {
@@ -200,36 +233,42 @@ int Engine::run() {
         log::error(error);
         return 2;
     }
+    lastFrame_ = std::chrono::steady_clock::now();
+    framesRun_ = 0;
+    return kRunning;
+}
 
-    using clock = std::chrono::steady_clock;
-    auto last = clock::now();
-    for (int frame = 0; options_.frames < 0 || frame < options_.frames; ++frame) {
-        if (frontEnd_ && !frontEnd_->pumpEvents()) break;
-        if (quitRequested()) break;
-        float dt;
-        if (options_.headless) {
-            dt = 1.f / 50.f;  // deterministic, as fast as the machine allows
-        } else {
-            auto now = clock::now();
-            dt = std::chrono::duration<float>(now - last).count();
-            last = now;
-        }
-        const bool draw = drawsFrame(frame);
-        scene_->setDrawing(draw);
-        scene_->frame(dt);
-        if (frontEnd_ && draw) frontEnd_->present();
-        if (frame == 0) warnAboutMissingTraceObjects();
-
-        std::string next = takeSceneLoadRequest();
-        if (!next.empty() && !loadScene(next, error)) {
-            log::error(error);
-            return 1;
-        }
-        if (!options_.headless && Time::targetFrameRate() > 0) {
-            auto frameEnd = last + std::chrono::duration<double>(1.0 / Time::targetFrameRate());
-            std::this_thread::sleep_until(frameEnd);
-        }
+int Engine::runFrame() {
+    const int frame = framesRun_;
+    if (options_.frames >= 0 && frame >= options_.frames) return 0;
+    if (frontEnd_ && !frontEnd_->pumpEvents()) return 0;
+    if (quitRequested()) return 0;
+    float dt;
+    if (options_.headless) {
+        dt = 1.f / 50.f;  // deterministic, as fast as the machine allows
+    } else {
+        auto now = std::chrono::steady_clock::now();
+        dt = std::chrono::duration<float>(now - lastFrame_).count();
+        lastFrame_ = now;
     }
+    const bool draw = drawsFrame(frame);
+    scene_->setDrawing(draw);
+    scene_->frame(dt);
+    if (frontEnd_ && draw) frontEnd_->present();
+    if (frame == 0) warnAboutMissingTraceObjects();
+    ++framesRun_;
+
+    std::string error;
+    std::string next = takeSceneLoadRequest();
+    if (!next.empty() && !loadScene(next, error)) {
+        log::error(error);
+        return 1;
+    }
+    return kRunning;
+}
+
+int Engine::endRun(int code) {
+    if (code != 0) return code;
     if (trace_ && trace_->file) std::fflush(trace_->file);
     if (!options_.record.empty()) {
         if (!frontEnd_) {
@@ -242,6 +281,7 @@ int Engine::run() {
         }
     }
     if (!options_.screenshot.empty()) {
+        std::string error;
         if (!frontEnd_) {
             log::error("no drawing layer: cannot write the screenshot '" + options_.screenshot + "'");
             return 1;

@@ -1,6 +1,7 @@
 #pragma once
 // Runs scenes: the real or test clock, frame pacing, scene switching by name, the per-step trace.
 // Window, drawing and input are plugged in through a FrontEnd (the headless one does nothing).
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -58,13 +59,19 @@ class Engine {
 public:
     explicit Engine(EngineOptions options);
     ~Engine();
-    // Loads the first scene and runs frames; returns the process exit code.
+    // Loads the first scene and runs frames; returns the process exit code. In a browser page
+    // (not headless) it hands the frames to the page's animation-frame loop and returns kRunning.
     int run();
+    static constexpr int kRunning = -1;
     // Loads a scene by name in place of the current one; false with a message.
     bool loadScene(const std::string& name, std::string& error);
     Scene* scene() const { return scene_.get(); }
 
 private:
+    // The parts of run(): each returns an exit code when the run is over, kRunning otherwise.
+    int beginRun();
+    int runFrame();
+    int endRun(int code);  // trace flush and screenshot after a normal end
     void writeTrace();
     void warnAboutMissingTraceObjects();
     // Headless runs draw only a frame someone looks at: the one a screenshot saves.
@@ -74,6 +81,8 @@ private:
     std::unique_ptr<FrontEnd> frontEnd_;
     struct TraceFile;
     std::unique_ptr<TraceFile> trace_;
+    std::chrono::steady_clock::time_point lastFrame_;
+    int framesRun_ = 0;
 };
 
 }  // namespace slime

@@ -10,10 +10,11 @@
 // A sequence runs synchronously up to its first co_await when started, and is resumed by the frame
 // loop after update(). It ends when its owner is destroyed or its owner's object is deactivated.
 // A sequence may co_await another Sequence; the inner one runs to completion first.
-#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <vector>
+
+#include "platform/core/portable.h"
 
 namespace slime {
 
@@ -27,16 +28,16 @@ public:
         WaitKind waitKind = WaitKind::None;
         double resumeAt = 0;  // scaled or unscaled clock, by waitKind
         std::function<bool()> until;
-        std::coroutine_handle<promise_type> child;   // inner sequence being awaited
-        std::coroutine_handle<promise_type> parent;  // set while this one is awaited
+        coro::coroutine_handle<promise_type> child;   // inner sequence being awaited
+        coro::coroutine_handle<promise_type> parent;  // set while this one is awaited
 
-        Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        Sequence get_return_object() { return Sequence(coro::coroutine_handle<promise_type>::from_promise(*this)); }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Sequence() = default;
     explicit Sequence(Handle h) : handle_(h) {}

@@ -1,13 +1,32 @@
 #include "platform/render/png_file.h"
 
 #include <SDL.h>
+
+#include <cstdio>
+
+#if __has_include(<png.h>)
 #include <png.h>
 
 #include <csetjmp>
-#include <cstdio>
 #include <vector>
+#else
+// The browser build has no libpng (the page's pictures are the browser's own): SDL_image writes
+// the file instead, slower but the same picture.
+#include <SDL_image.h>
+#endif
 
 namespace slime {
+
+#if !__has_include(<png.h>)
+bool writePngFast(const SDL_Surface* picture, const std::string& path, std::string& error) {
+    if (!picture || IMG_SavePNG(const_cast<SDL_Surface*>(picture), path.c_str()) != 0) {
+        std::remove(path.c_str());
+        error = "cannot write the screenshot '" + path + "': " + (picture ? IMG_GetError() : "no picture");
+        return false;
+    }
+    return true;
+}
+#else
 
 bool writePngFast(const SDL_Surface* picture, const std::string& path, std::string& error) {
     if (!picture || picture->format->format != SDL_PIXELFORMAT_RGBA32) {
@@ -45,5 +64,6 @@ bool writePngFast(const SDL_Surface* picture, const std::string& path, std::stri
     }
     return ok;
 }
+#endif
 
 }  // namespace slime

@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <cerrno>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace slime {
 namespace {
 
@@ -44,11 +48,17 @@ public:
     }
 
     void syncDirectory(const std::filesystem::path& directory) override {
+#ifdef __EMSCRIPTEN__
+        // In the browser the folder is in memory: the page copies it into IndexedDB (web/pre.js).
+        (void)directory;
+        EM_ASM({ if (Module.persistSaves) Module.persistSaves(); });
+#else
         // Some file systems refuse fsync on directories; the data is in place either way.
         const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd < 0) return;
         ::fsync(fd);
         ::close(fd);
+#endif
     }
 
     std::error_code remove(const std::filesystem::path& path) override {

@@ -1,6 +1,6 @@
 #include "platform/storage/nrbf_writer.h"
 
-#include <bit>
+#include "platform/core/portable.h"
 
 namespace slime::nrbf {
 
@@ -42,9 +42,9 @@ std::string primitiveTypeName(PrimitiveType type) {
     }
 }
 
-Primitive Primitive::single(float v) { return {PrimitiveType::Single, std::bit_cast<std::uint32_t>(v)}; }
+Primitive Primitive::single(float v) { return {PrimitiveType::Single, bitCast<std::uint32_t>(v)}; }
 
-float Primitive::asSingle() const { return std::bit_cast<float>(static_cast<std::uint32_t>(bits)); }
+float Primitive::asSingle() const { return bitCast<float>(static_cast<std::uint32_t>(bits)); }
 
 std::string PrimitiveArray::typeName() const {
     std::string name = primitiveTypeName(elementType);

@@ -270,6 +270,7 @@ int Engine::runFrame() {
 int Engine::endRun(int code) {
     if (code != 0) return code;
     if (trace_ && trace_->file) std::fflush(trace_->file);
+    std::string error;
     if (!options_.record.empty()) {
         if (!frontEnd_) {
             log::error("no input layer: cannot write the recording '" + options_.record + "'");
@@ -281,7 +282,6 @@ int Engine::endRun(int code) {
         }
     }
     if (!options_.screenshot.empty()) {
-        std::string error;
         if (!frontEnd_) {
             log::error("no drawing layer: cannot write the screenshot '" + options_.screenshot + "'");
             return 1;

@@ -210,7 +210,7 @@ void UiManager::onExitButton() {
 
 void UiManager::onExitButtonStep2() {
     if (levelMananger::instance) levelMananger::instance->exitLevel();
-    if (unlockPanelOpen()) unlockCheckpoint->disappear();
+    closeUnlockPanel();
     Time::setTimeScale(1);
     if (pauseInterface) pauseInterface->gameObject().setActive(false);
     if (playInterface) playInterface->gameObject().setActive(false);
@@ -280,6 +280,10 @@ void UiManager::openTutorial() {
 }
 
 bool UiManager::unlockPanelOpen() const { return unlockCheckpoint && unlockCheckpoint->isOpen(); }
+
+void UiManager::closeUnlockPanel() {
+    if (unlockPanelOpen()) unlockCheckpoint->disappear();
+}
 
 void UiManager::gotoPosition(float screenX, float screenY, std::int32_t index) {
     if (unlockCheckpoint) unlockCheckpoint->gotoPosition({screenX, screenY}, index);

@@ -96,6 +96,7 @@ public:
     bool unlockPanelOpen() const override;
     void gotoPosition(float screenX, float screenY, std::int32_t index) override;
     void appear(std::int32_t coin) override;
+    void closeUnlockPanel() override;
     void unLockRevivePoint(std::int32_t level, std::int32_t index) override;
     void unLockLevel(std::int32_t level) override;
 

@@ -253,6 +253,21 @@ TEST_F(LevelTest, TheGoalLoadsTheNextLevelUnderTheWipeAndSavesIt) {
     EXPECT_EQ(coins().size(), 4u);
 }
 
+// An offer left open is for a checkpoint of the level that goes: the next level starts without it.
+TEST_F(LevelTest, AnUnlockOfferLeftOpenClosesWhenTheNextLevelLoads) {
+    writeLevels(2, {0, 3, 3});
+    savedAt(0, 0);
+    buildScene();
+    checkpoint(1).onTriggerEnter(slimeCollider());
+    ASSERT_TRUE(screens->unlockPanelOpen());
+    theGoal().onTriggerEnter(slimeCollider());
+    frames(113);  // the goal sequence and the next level's build
+    ASSERT_TRUE(manager->nowLevelInstance);
+    EXPECT_EQ(level().index, 1);
+    EXPECT_FALSE(screens->unlockPanelOpen());
+    EXPECT_FALSE(saves().getRevivePoint(0, 1)) << "closing it unlocks nothing";
+}
+
 TEST_F(LevelTest, TheGoalOfTheLastLevelReturnsToLevelSelectAndKeepsTheSave) {
     writeLevels(2);
     savedAt(1, 1, 0, false, 2);

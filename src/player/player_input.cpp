@@ -30,8 +30,15 @@ void playerInput::onDestroy() {
     Time::setTimeScale(1);
 }
 
+void playerInput::setBlocked(bool on) {
+    blocked_ = on;
+    if (!on || !buttonDown) return;
+    buttonDown = false;
+    if (directionUI) directionUI->updateOff();
+}
+
 void playerInput::down() {
-    if (buttonDown) return;
+    if (buttonDown || blocked_) return;
     buttonDown = true;
     Time::setFixedDeltaTime(Time::fixedDeltaTime() * kAimTimeScale);
     Time::setTimeScale(kAimTimeScale);

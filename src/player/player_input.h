@@ -28,11 +28,18 @@ public:
     // Bound to the press and release events of the input area.
     void down();
     void up();
+    // While blocked (the tutorial is open) presses are ignored; a drag under way is dropped
+    // without a jump, and time is left to whoever blocked the input.
+    void setBlocked(bool on);
+    bool blocked() const { return blocked_; }
 
     void describe(Describer& d) override;
     void awake() override;
     // Gone while aiming (a scene change under the finger): normal speed comes back with it.
     void onDestroy() override;
+
+private:
+    bool blocked_ = false;
 };
 
 }  // namespace slime

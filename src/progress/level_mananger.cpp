@@ -306,6 +306,8 @@ bool levelMananger::loadLevel(std::int32_t i) {
     if (nowLevelInstance) destroy(&nowLevelInstance->gameObject());
     nowLevelInstance = nullptr;
     startPoints.clear();
+    // An offer left open belongs to the level that just went.
+    if (LevelScreens::current) LevelScreens::current->closeUnlockPanel();
     after(kLoadDelay, &levelMananger::loadLevelStep2);
     return true;
 }

@@ -39,6 +39,8 @@ public:
     virtual bool unlockPanelOpen() const = 0;
     virtual void gotoPosition(float screenX, float screenY, std::int32_t index) = 0;
     virtual void appear(std::int32_t coin) = 0;
+    // Closes the panel without unlocking anything: its checkpoint belongs to a level that is going.
+    virtual void closeUnlockPanel() = 0;
 
     // The level select bar follows the saved progress.
     virtual void unLockRevivePoint(std::int32_t level, std::int32_t index) = 0;

@@ -17,6 +17,8 @@
 #include "progress/save_manager.h"
 #include "ui/fades.h"
 #include "ui/level_select_bar.h"
+#include "ui/tutorial.h"
+#include "ui/unlock_checkpoint.h"
 
 namespace slime {
 
@@ -39,9 +41,8 @@ void UiManager::describe(Describer& d) {
     d.field("adTipsPrefab", adTipsPrefab);
     d.field("adtipsParent", adtipsParent);
     d.field("nowAdTip", nowAdTip);
+    d.field("unlockCheckpoint", unlockCheckpoint);
     d.field("autoStart", autoStart);
-    d.field("tutorialPanel", tutorialPanel);
-    d.field("unlockPanel", unlockPanel);
     d.field("nowState", nowState, {"levelSelect", "play", "pause", "checkPoint", "goal", "tutorial"});
     d.method("go", &UiManager::go);
     d.method("onPauseButton", &UiManager::onPauseButton);
@@ -62,7 +63,6 @@ void UiManager::start() {
     instance = this;
     nowState = uiState::levelSelect;
     adtipAppear();
-    showPanels();
     // A level asked for on the command line is played at once, as autoStart does.
     const bool direct = levelMananger::directStart.level >= 0;
     if ((!autoStart && !direct) || !levelMananger::instance) return;
@@ -75,25 +75,6 @@ void UiManager::start() {
     nowState = uiState::play;
     levelMananger::instance->startLoadLevel();  // may open the tutorial
     if (playInterface) playInterface->gameObject().setActive(true);
-}
-
-void UiManager::showPanels() {
-    if (tutorialPanel) tutorialPanel->setActive(nowState == uiState::tutorial);
-    if (unlockPanel) unlockPanel->setActive(panelOpen_);
-}
-
-void UiManager::update() {
-    showPanels();
-    // The tutorial and the unlock panel close on a tap (its release).
-    if (!Input::pointerUp()) return;
-    if (nowState == uiState::tutorial) {
-        nowState = uiState::play;
-        if (levelMananger::instance) levelMananger::instance->startTutorialEnd();
-    } else if (panelOpen_) {
-        panelOpen_ = false;  // declined: the respawn point stays
-        if (nowState == uiState::checkPoint) nowState = uiState::play;
-    }
-    showPanels();
 }
 
 void UiManager::fade(CanvasGroup& group, float to, std::function<void()> done) {
@@ -229,7 +210,7 @@ void UiManager::onExitButton() {
 
 void UiManager::onExitButtonStep2() {
     if (levelMananger::instance) levelMananger::instance->exitLevel();
-    panelOpen_ = false;
+    closeUnlockPanel();
     Time::setTimeScale(1);
     if (pauseInterface) pauseInterface->gameObject().setActive(false);
     if (playInterface) playInterface->gameObject().setActive(false);
@@ -246,7 +227,6 @@ void UiManager::onExitButtonStep2() {
         levelSelectBar->changRevivePoint(s.nowLevel, s.nowRevivePoint);
         levelSelectBar->onLevelButton(s.nowLevel);
     }
-    showPanels();
 }
 
 void UiManager::onReturnButton() {
@@ -287,18 +267,33 @@ void UiManager::adtipDele() {
     nowAdTip = nullptr;
 }
 
-// ---- the small panels ----
+// ---- the tutorial and the unlock panel ----
 
-void UiManager::openTutorial() { nowState = uiState::tutorial; }
+void UiManager::openTutorial() {
+    if (tutorial::instance) {
+        tutorial::instance->open();
+        return;
+    }
+    // A scene without a tutorial plays the first level at once.
+    nowState = uiState::play;
+    if (levelMananger::instance) levelMananger::instance->startTutorialEnd();
+}
+
+bool UiManager::unlockPanelOpen() const { return unlockCheckpoint && unlockCheckpoint->isOpen(); }
+
+void UiManager::closeUnlockPanel() {
+    if (unlockPanelOpen()) unlockCheckpoint->disappear();
+}
 
 void UiManager::gotoPosition(float screenX, float screenY, std::int32_t index) {
-    panelPosition_ = {screenX, screenY};
-    panelIndex_ = index;
+    if (unlockCheckpoint) unlockCheckpoint->gotoPosition({screenX, screenY}, index);
 }
 
 void UiManager::appear(std::int32_t coin) {
-    panelOpen_ = true;
-    panelPrice_ = coin;
+    if (unlockCheckpoint)
+        unlockCheckpoint->appear(coin);
+    else
+        log::warning(gameObject().path() + ": no unlockCheckpoint panel; the checkpoint stays locked");
 }
 
 void UiManager::unLockRevivePoint(std::int32_t level, std::int32_t index) {

@@ -5,8 +5,8 @@
 // time to almost nothing, so the level still moves behind the panel. All transitions run on real
 // time.
 //
-// The tutorial and the checkpoint unlock panel are still small: each shows an object of the scene
-// while it is open and closes on a tap.
+// A new game opens the tutorial (tutorial.h); a priced checkpoint opens the unlock panel
+// (unlock_checkpoint.h).
 //
 // With `autoStart` (level previews, tests), or a level chosen on the command line, the level starts
 // by itself when the game starts.
@@ -22,6 +22,7 @@ class CanvasGroup;
 class Image;
 class RectTransform;
 class levelSelectBar;
+class unlockCheckpoint;
 
 class UiManager : public LevelScreens {
 public:
@@ -54,10 +55,8 @@ public:
     Asset<Template> adTipsPrefab;
     Ref<SceneObject> adtipsParent;
     Ref<SceneObject> nowAdTip;
+    Ref<slime::unlockCheckpoint> unlockCheckpoint;
     bool autoStart = false;
-    // Shown while the tutorial / the unlock panel is open (optional).
-    Ref<SceneObject> tutorialPanel;
-    Ref<SceneObject> unlockPanel;
 
     // The colour wipe from an anchored position of the wipe circle.
     void changeScence(Vec2 position, Color color);
@@ -84,9 +83,6 @@ public:
         Vec2 from;
     };
     const Wipe& lastWipe() const { return wipe_; }
-    Vec2 unlockPanelPosition() const { return panelPosition_; }
-    std::int32_t unlockPanelIndex() const { return panelIndex_; }
-    std::int32_t unlockPanelPrice() const { return panelPrice_; }
 
     // LevelScreens
     uiState state() const override { return nowState; }
@@ -97,16 +93,16 @@ public:
     Color red() const override { return redColour; }
     void onExitButtonStep2() override;
     void openTutorial() override;
-    bool unlockPanelOpen() const override { return panelOpen_; }
+    bool unlockPanelOpen() const override;
     void gotoPosition(float screenX, float screenY, std::int32_t index) override;
     void appear(std::int32_t coin) override;
+    void closeUnlockPanel() override;
     void unLockRevivePoint(std::int32_t level, std::int32_t index) override;
     void unLockLevel(std::int32_t level) override;
 
     void describe(Describer& d) override;
     void awake() override;
     void start() override;
-    void update() override;
 
     uiState nowState = uiState::levelSelect;
 
@@ -114,14 +110,9 @@ private:
     void changeScenceStep2();
     void changeScenceStep3();
     Sequence goSequence();
-    void showPanels();
     void fade(CanvasGroup& group, float to, std::function<void()> done);
 
     Wipe wipe_;
-    bool panelOpen_ = false;
-    Vec2 panelPosition_;
-    std::int32_t panelIndex_ = -1;
-    std::int32_t panelPrice_ = 0;
 };
 
 }  // namespace slime

@@ -45,7 +45,7 @@ namespace {
 
 // A change to physics or the scene shows as a new hash; update it on purpose and say why in the
 // commit.
-constexpr uint64_t kExpectedHash = 0x650b1fd3748a06c4;
+constexpr uint64_t kExpectedHash = 0x24badaa379d3b752;
 
 // The game opens on level select: the replay taps level 1's go button (the bar opens the saved
 // level by itself), and the drags below come kLevelSelectFrames later, once the wipe is over.
@@ -59,9 +59,9 @@ constexpr const char* kHashLabel = "determinism hash: ";
 
 // The drags of the replay: pressed on `frame`, dragged `length` pixels at `degrees` from the x
 // axis over ten frames, released on the frame after. A length of 0 is a tap (press and release
-// in one frame: a brake); frames count from the end of level select. A new game starts level 1
-// with its tutorial card, which the first tap
-// closes; the slime then appears at the start, resting at (-3.7, 1). The first drag sends it
+// in one frame: a brake); frames count from the end of level select. Level 1 starts at its start
+// without the tutorial (as `--level 1` does); the slime appears under the go wipe and rests at
+// (-3.7, 1). The first drag sends it
 // over the coins to the right, the second straight up, the third on towards the first pit; a
 // tap brakes it in the air, a drag with no jump left does nothing, and the last one leaves the
 // ground again after landing.
@@ -72,7 +72,6 @@ struct Drag {
     float length;
 };
 constexpr Drag kDrags[] = {
-    {5, 1200, 600, 0, 0},
     {60, 900, 400, 20, 200},
     {190, 900, 400, 90, 200},
     {355, 900, 400, 20, 120},
@@ -270,7 +269,10 @@ Play play(bool keepLines) {
     {
         Scene scene("game");
         scene.system<InputSystem>().setReplay(replay);
-        if (!loadSceneFile(scene, "game", run.error)) return run;
+        levelMananger::directStart = {0, 0};
+        const bool loaded = loadSceneFile(scene, "game", run.error);
+        if (!loaded) levelMananger::directStart = {};
+        if (!loaded) return run;
         Vec2 start{};
         bool placed = false;
         int lastJumps = 0;

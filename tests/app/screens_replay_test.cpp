@@ -1,6 +1,6 @@
 // The screens played as a player plays them, from a fresh save: the recorded taps of
-// tests/fixtures/replays/screens.json choose level 1 on level select, go (under the wipe), close
-// the tutorial, jump, pause, resume, pause again and exit back to level select. The screen state
+// tests/fixtures/replays/screens.json choose level 1 on level select, go (under the wipe), page
+// through the tutorial (each page's buttons unlock 5 s after it opens) and leave it, jump, pause, resume, pause again and exit back to level select. The screen state
 // of every frame and the save file on disk show each step.
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ TEST_F(ScreensReplay, LevelSelectGoJumpPauseResumeExit) {
     std::vector<std::string> states;
     bool jumped = false;
     int lastJumps = 0;
-    for (int frame = 2; frame <= 360; ++frame) {
+    for (int frame = 2; frame <= 1140; ++frame) {
         frames(1);
         const char* now = stateName(ui().state());
         if (states.empty() || states.back() != now) states.push_back(now);
@@ -49,9 +49,11 @@ TEST_F(ScreensReplay, LevelSelectGoJumpPauseResumeExit) {
         }
         // The taps of the file land on the buttons where the game draws them at 1920x1080.
         if (frame == 29) EXPECT_LT(Vec2::distance(centreOf(kGo), {1220, 540}), 20.f);
-        if (frame == 205) EXPECT_FLOAT_EQ(Time::timeScale(), UiManager::kPauseTimeScale);
-        if (frame == 210) EXPECT_LT(Vec2::distance(centreOf(kResume), {960, 629}), 20.f);
-        if (frame == 260) EXPECT_LT(Vec2::distance(centreOf(kExit), {960, 491}), 20.f);
+        if (frame == 319) EXPECT_LT(Vec2::distance(centreOf("/Canvas/tutorial/bar/next"), {1780, 85}), 20.f);
+        if (frame == 839) EXPECT_LT(Vec2::distance(centreOf("/Canvas/tutorial/bar/exit"), {960, 85}), 20.f);
+        if (frame == 985) EXPECT_FLOAT_EQ(Time::timeScale(), UiManager::kPauseTimeScale);
+        if (frame == 990) EXPECT_LT(Vec2::distance(centreOf(kResume), {960, 629}), 20.f);
+        if (frame == 1040) EXPECT_LT(Vec2::distance(centreOf(kExit), {960, 491}), 20.f);
     }
     EXPECT_EQ(states, (std::vector<std::string>{"levelSelect", "tutorial", "play", "pause", "play", "pause", "levelSelect"}));
     EXPECT_TRUE(jumped) << "the drag launched the slime";

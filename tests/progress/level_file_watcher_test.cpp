@@ -107,17 +107,21 @@ TEST_F(LevelFileWatcherTest, AReloadWithFewerCheckpointsRestartsAtTheLastOneLeft
 // A new game waits for the tutorial to close before the slime appears: a reload keeps it waiting.
 TEST_F(LevelFileWatcherTest, AReloadDuringTheTutorialLeavesTheSlimeToTheTutorial) {
     writeLevels(1);
-    buildScene();
+    buildScene(/*autoStart=*/false);
+    tutorial& tut = addTutorial();
+    frames(1);
+    manager->startLoadLevel();
     addWatcher();
+    frames(1);
     ASSERT_EQ(screens->state(), uiState::tutorial);
     save("level/t/1", levelTemplate(1, {0, 3, 3}, R"(, {"name": "new ledge"})"));
     watcher->check();
     frames(1);
     EXPECT_TRUE(levelHas("new ledge"));
-    EXPECT_EQ(slimesInScene(), 0);
-    tap();
+    EXPECT_EQ(scene->find("slime"), nullptr) << "only the tutorial's own slime plays";
+    tut.close();
     frames(1);
-    EXPECT_EQ(slimesInScene(), 1) << "the tutorial's end brings the slime into the new level";
+    EXPECT_NE(slimeObject(), nullptr) << "the tutorial's end brings the slime into the new level";
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // A data folder of its own with small generated level templates (head "t"), beside the game's
 // slime, prefabs, materials and textures, and a play scene built in code: save manager, camera, the level
-// manager and the stand-in screens. Touches are delivered to the level objects' trigger callbacks
+// manager, the screens and the unlock panel (no tutorial: a new game plays at once). Touches are delivered to the level objects' trigger callbacks
 // with the slime's own collider, as the physics step does.
 #include <gtest/gtest.h>
 
@@ -34,7 +34,12 @@
 #include "progress/level_mananger.h"
 #include "progress/revive_point.h"
 #include "progress/save_manager.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/rect_transform.h"
+#include "ui/tutorial.h"
 #include "ui/ui_manager.h"
+#include "ui/unlock_checkpoint.h"
 
 namespace slime::test {
 
@@ -181,9 +186,19 @@ public:
         manager->cc = &confiner;
         std::string error;
         ASSERT_TRUE(manager->playerPrefab.load("slime", error)) << error;
+        // The unlock panel: a rect at the screen's centre on a canvas of one unit per pixel.
+        SceneObject& canvas = scene->createObject("Canvas");
+        canvas.addComponent<Canvas>();
+        SceneObject& offer = scene->createObject("checkpoint offer", &canvas);
+        offer.addComponent<RectTransform>();
+        auto& group = offer.addComponent<CanvasGroup>();
+        group.interactable = false;
+        group.alpha = 0;
+        panel = &offer.addComponent<unlockCheckpoint>();
         SceneObject& ui = scene->createObject("UiManager");
         screens = &ui.addComponent<UiManager>();
         screens->autoStart = autoStart;
+        screens->unlockCheckpoint = panel;
         frames(1);
     }
 
@@ -206,6 +221,14 @@ public:
     goal& theGoal() const { return *level().goal; }
     // The slime's body centre now.
     Vec2 slimeAt() const { return manager->nowBody->Position(); }
+    // The game's tutorial, with its level and demonstration slime, in a scene built without autoStart.
+    tutorial& addTutorial() {
+        auto& tut = scene->createObject("tutorial").addComponent<tutorial>();
+        std::string error;
+        EXPECT_TRUE(tut.tutorialLevelPre.load("tutorial/level", error)) << error;
+        EXPECT_TRUE(tut.playerPre.load("slime", error)) << error;
+        return tut;
+    }
     int slimesInScene() const {
         int n = 0;
         for (Component* c : scene->allComponents())
@@ -216,6 +239,7 @@ public:
     std::unique_ptr<Scene> scene;
     levelMananger* manager = nullptr;
     UiManager* screens = nullptr;
+    unlockCheckpoint* panel = nullptr;
 
 protected:
     fs::path root_;

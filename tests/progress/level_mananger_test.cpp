@@ -7,6 +7,7 @@
 #include "platform/render/sprite_renderer.h"
 #include "player/game_camera.h"
 #include "platform/ui/text.h"
+#include "ui/tutorial.h"
 
 namespace slime::test {
 namespace {
@@ -40,18 +41,26 @@ TEST_F(LevelTest, ALevelKeepsEveryCheckpointItLists) {
 
 TEST_F(LevelTest, ANewGameOpensTheTutorialAndTheSlimeAppearsOnlyWhenItCloses) {
     writeLevels(1);
-    buildScene();
-    frames(20);
+    buildScene(/*autoStart=*/false);
+    tutorial& tut = addTutorial();
+    frames(1);
+    manager->startLoadLevel();
+    frames(100);
     ASSERT_TRUE(manager->nowLevelInstance);
     EXPECT_EQ(level().index, 0);
     EXPECT_EQ(screens->state(), uiState::tutorial);
-    EXPECT_EQ(slimesInScene(), 0);
+    EXPECT_EQ(tut.nowStep, 0);
+    // The demonstration slime plays, and is never taken for the player.
+    ASSERT_TRUE(tut.player[0]);
+    EXPECT_EQ(tut.player[0]->name(), tutorial::kDemoSlimeName);
+    EXPECT_FALSE(manager->nowPlayer);
     EXPECT_EQ(scene->find("slime"), nullptr);
     EXPECT_EQ(manager->cv->follow.get(), checkpoint(0).reviveTr.get()) << "the view waits at the start";
 
-    tap();
+    tut.close();
     frames(1);
     EXPECT_EQ(screens->state(), uiState::play);
+    EXPECT_FALSE(tut.tutorialLevel);
     ASSERT_NE(slimeObject(), nullptr);
     EXPECT_EQ(slimeObject()->name(), "slime");
     EXPECT_EQ(slimeObject()->parent(), &manager->gameObject());
@@ -136,7 +145,6 @@ TEST_F(LevelTest, AReachedCheckpointIsTakenAtOnceOrOfferedOnTheUnlockPanel) {
         writeLevels(1, {0, c.price, c.price});
         savedAt(0, 0, c.adTimes, c.noAd);
         buildScene();
-        tap();  // closes the tutorial
         ASSERT_NE(slimeObject(), nullptr);
         manager->test = c.testMode;
         if (c.unlockedBefore) saves().changelevelSave(0, 1);
@@ -157,9 +165,8 @@ TEST_F(LevelTest, AReachedCheckpointIsTakenAtOnceOrOfferedOnTheUnlockPanel) {
         if (c.offered) {
             const Vec2 corner = checkpoint(1).co->bounds().max;
             const Vec3 screen = Camera::main()->worldToScreenPoint({corner.x, corner.y, 0});
-            EXPECT_EQ(screens->unlockPanelPosition(), screen.xy());
-            EXPECT_EQ(screens->unlockPanelIndex(), 1);
-            EXPECT_EQ(screens->unlockPanelPrice(), 3);
+            EXPECT_EQ(panel->index, 1);
+            EXPECT_EQ(panel->coinNedded, 3);
         }
         if (c.paused) {
             EXPECT_EQ(screens->state(), uiState::checkPoint);
@@ -244,6 +251,21 @@ TEST_F(LevelTest, TheGoalLoadsTheNextLevelUnderTheWipeAndSavesIt) {
     EXPECT_EQ(slimesInScene(), 1);
     EXPECT_LT(Vec2::distance(slimeAt(), spawnAt(2, 0)), kNear);
     EXPECT_EQ(coins().size(), 4u);
+}
+
+// An offer left open is for a checkpoint of the level that goes: the next level starts without it.
+TEST_F(LevelTest, AnUnlockOfferLeftOpenClosesWhenTheNextLevelLoads) {
+    writeLevels(2, {0, 3, 3});
+    savedAt(0, 0);
+    buildScene();
+    checkpoint(1).onTriggerEnter(slimeCollider());
+    ASSERT_TRUE(screens->unlockPanelOpen());
+    theGoal().onTriggerEnter(slimeCollider());
+    frames(113);  // the goal sequence and the next level's build
+    ASSERT_TRUE(manager->nowLevelInstance);
+    EXPECT_EQ(level().index, 1);
+    EXPECT_FALSE(screens->unlockPanelOpen());
+    EXPECT_FALSE(saves().getRevivePoint(0, 1)) << "closing it unlocks nothing";
 }
 
 TEST_F(LevelTest, TheGoalOfTheLastLevelReturnsToLevelSelectAndKeepsTheSave) {

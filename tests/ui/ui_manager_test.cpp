@@ -5,6 +5,7 @@
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "ui/game_scene_fixture.h"
+#include "ui/tutorial.h"
 
 namespace slime::test {
 namespace {
@@ -20,7 +21,7 @@ public:
         tap(kGo);
         seconds(1.2f);
         ASSERT_EQ(ui().state(), uiState::tutorial);
-        tapAt({960, 300});
+        tutorial::instance->close();
         frames(2);
         ASSERT_EQ(ui().state(), uiState::play);
         ASSERT_TRUE(levelMananger::instance->nowPlayer);

@@ -25,6 +25,7 @@
 #include "player/jump.h"
 #include "player/particle_pool.h"
 #include "player/player_input.h"
+#include "fresh_start.h"
 
 namespace slime::test {
 
@@ -50,12 +51,7 @@ inline Vec2 edgeVelocity(const WobboBody& b) {
 class PlayerTest : public ::testing::Test {
 public:
     void SetUp() override {
-        Time::reset();
-        Input::reset();
-        log::setEcho(false);
-        log::clearHistory();
-        Screen::setSize(1920, 1080);
-        PhysicsWorld2D::setGravity({0, -9.81f});
+        test::startFresh();
         scene = std::make_unique<Scene>("player test");
     }
     void TearDown() override {

@@ -21,6 +21,7 @@
 #include "player/direction_gui.h"
 #include "player/jump.h"
 #include "player/player_input.h"
+#include "fresh_start.h"
 
 using namespace slime;
 using slime::test::worstRadiusError;
@@ -30,11 +31,7 @@ namespace {
 class SandboxTest : public ::testing::Test {
 public:
     void SetUp() override {
-        Time::reset();
-        Input::reset();
-        log::setEcho(false);
-        log::clearHistory();
-        Screen::setSize(1920, 1080);
+        test::startFresh();
         scene = std::make_unique<Scene>("sandbox");
         scene->system<InputSystem>();
         std::string error;

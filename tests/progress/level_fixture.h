@@ -40,6 +40,7 @@
 #include "ui/tutorial.h"
 #include "ui/ui_manager.h"
 #include "ui/unlock_checkpoint.h"
+#include "fresh_start.h"
 
 namespace slime::test {
 
@@ -105,12 +106,7 @@ inline std::string coinTemplate(int n, int count = 4) {
 class LevelTest : public ::testing::Test {
 public:
     void SetUp() override {
-        Time::reset();
-        Input::reset();
-        log::setEcho(false);
-        log::clearHistory();
-        Screen::setSize(1920, 1080);
-        PhysicsWorld2D::setGravity({0, -9.81f});
+        test::startFresh();
         previousData_ = Resources::dataRoot();
         previousSaves_ = persistentDataPath();
         static int runs = 0;

@@ -15,16 +15,13 @@
 #include "platform/ui/canvas_system.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "fresh_start.h"
 
 namespace slime::test {
 
 struct UiTest : ::testing::Test {
     void SetUp() override {
-        Time::reset();
-        Input::reset();
-        log::setEcho(false);
-        log::clearHistory();
-        Screen::setSize(1920, 1080);
+        test::startFresh();
         canvasObject = &scene.createObject("Canvas");
         canvasObject->addComponent<Canvas>();
     }

@@ -48,18 +48,18 @@ def main(argv):
     if len(argv) < 3:
         raise SystemExit(__doc__)
     drags, taps = [], []
-    for spec in argv[2:]:
+    for entry in argv[2:]:
         try:
-            if "@" in spec:
-                frame, point = spec.split("@")
+            if "@" in entry:
+                frame, point = entry.split("@")
                 x, y = point.split(",")
                 taps.append((int(frame), float(x), float(y)))
                 continue
-            frame, vec = spec.split(":")
+            frame, vec = entry.split(":")
             dx, dy = vec.split(",")
             drags.append((int(frame), float(dx), float(dy)))
         except ValueError:
-            raise SystemExit(f"'{spec}': a drag is FRAME:DX,DY, such as 40:150,60; a tap FRAME@X,Y, such as 450@1625,970")
+            raise SystemExit(f"'{entry}': a drag is FRAME:DX,DY, such as 40:150,60; a tap FRAME@X,Y, such as 450@1625,970")
     drags.sort()
     taps.sort()
     lines = ",\n".join("  " + json.dumps(e) for e in events(drags, taps))

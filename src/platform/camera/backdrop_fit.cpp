@@ -1,10 +1,10 @@
 #include "platform/camera/backdrop_fit.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "platform/core/component_registry.h"
 #include "platform/core/describe.h"
+#include "platform/core/latest_enabled.h"
 #include "platform/core/scene_object.h"
 #include "platform/render/camera.h"
 #include "platform/render/sprite.h"
@@ -15,31 +15,14 @@ namespace slime {
 SLIME_REGISTER_COMPONENT(SceneBackdrop);
 SLIME_REGISTER_COMPONENT(BackdropFit);
 
-namespace {
-std::vector<SceneBackdrop*>& enabledBackdrops() {
-    static std::vector<SceneBackdrop*> list;
-    return list;
-}
-}  // namespace
-
 void SceneBackdrop::describe(Describer& d) { d.field("sprite", sprite); }
 
-void SceneBackdrop::onEnable() {
-    auto& list = enabledBackdrops();
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
-    list.push_back(this);
-}
-
-void SceneBackdrop::onDisable() {
-    auto& list = enabledBackdrops();
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
-}
+void SceneBackdrop::onEnable() { LatestEnabled<SceneBackdrop>::add(this); }
+void SceneBackdrop::onDisable() { LatestEnabled<SceneBackdrop>::remove(this); }
 
 const Asset<Sprite>* SceneBackdrop::current() {
-    auto& list = enabledBackdrops();
-    for (auto it = list.rbegin(); it != list.rend(); ++it)
-        if ((*it)->sprite) return &(*it)->sprite;
-    return nullptr;
+    SceneBackdrop* b = LatestEnabled<SceneBackdrop>::latest([](SceneBackdrop& c) { return bool(c.sprite); });
+    return b ? &b->sprite : nullptr;
 }
 
 void BackdropFit::start() {

@@ -231,12 +231,18 @@ TEST(AudioMixerTest, EndedVoicesFreeTheirClipAtTheNextStartAndOldIdsStayHarmless
 }
 
 TEST(AudioClipTest, GeneratedSoundsLoadAsMonoAtTheMixingRate) {
-    for (const char* name : {"jump", "landing", "coin", "button_in", "button_out", "stop", "music"}) {
+    struct Sound {
+        const char* name;
+        float longest;  // seconds: effects are short, the tunes loop every eight bars
+    };
+    const Sound sounds[] = {{"jump", 1}, {"landing", 1}, {"coin", 1}, {"button_in", 1}, {"button_out", 1}, {"stop", 1},
+                            {"music", 25}, {"music_canyon", 25}, {"music_sky", 25}};
+    for (auto [name, longest] : sounds) {
         std::string error;
         auto clip = Resources::load<AudioClip>(std::string("sounds/") + name, error);
         ASSERT_TRUE(clip) << error;
         EXPECT_GT(clip->length(), 0.05f) << name;
-        EXPECT_LT(clip->length(), 5.f) << name;
+        EXPECT_LT(clip->length(), longest) << name;
         float peak = 0;
         for (float s : clip->samples()) peak = std::max(peak, std::fabs(s));
         EXPECT_GT(peak, 0.3f) << name;

@@ -169,10 +169,9 @@ RGBA canyonTile(bool top, float u, float v) {
 RGBA skyTile(bool top, float u, float v) {
     const float tau = 2 * 3.14159265f;
     float n = noise(u / 8, v / 8, 8) * 0.6f + noise(u / 4, v / 4, 16) * 0.4f;
-    RGBA stone = mix(hex(0xa9b4d6), hex(0x8591bd), n);
-    // Faint cracks: thin dark lines where a tiling noise crosses its middle.
-    float crack = std::fabs(noise(u / 16, v / 16, 4) - 0.5f);
-    stone = mix(stone, hex(0x6a7399), (1 - smooth(0.0f, 0.03f, crack)) * 0.5f);
+    RGBA stone = mix(hex(0xaab5d8), hex(0x8e9ac4), n);
+    // Soft light flecks, as in a pale granite.
+    stone = mix(stone, hex(0xd4dcf2), smooth(0.72f, 0.9f, noise(u / 3, v / 3, 21)) * 0.5f);
     if (!top) return stone;
     // Cloud: overlapping bumps, four per tile, so the rim reads as puffs at phone size.
     float edge = 14;

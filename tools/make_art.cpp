@@ -238,13 +238,13 @@ RGBA skyBackground(float x, float y) {
     y *= 0.5f;
     const float w = 512, h = 256;
     RGBA sky = mix(hex(0x4f86e0), hex(0xc4e3ff), smooth(0, h * 0.8f, y));
-    // A far island: a thin cloud-white top over a stone underside that tapers down.
+    // A far island: a faint silhouette, half lost in the haze, so it never reads as a place to land.
     auto island = [&](RGBA base, float cx, float cy, float s) {
         float dx = (x - cx) / s;
         if (std::fabs(dx) >= 1) return base;
         float under = cy + s * 0.7f * (1 - dx * dx);
-        RGBA c = over(base, hex(0x9aa8d8), cover(std::max(cy - y, y - under)));
-        return over(c, hex(0xf4f8ff), cover(std::max(cy - 1.5f - y, y - cy - s * 0.12f)));
+        float top = cy - s * 0.08f * (1 - dx * dx);
+        return over(base, hex(0x7f9fd8, 0.35f), cover(std::max(top - y, y - under), 2));
     };
     for (auto [cx, cy, sc] : {std::array<float, 3>{70, 40, 14}, {300, 28, 10}, {470, 110, 12}}) {
         float d = std::sqrt((x - cx) * (x - cx) / 9 + (y - cy) * (y - cy));

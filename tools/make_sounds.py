@@ -136,6 +136,13 @@ def button_in():
     return normalise(envelope(sweep(520, 880, 0.08, "triangle"), 0.003, 0.04), 0.6)
 
 
+def button():
+    # The click of every button: a short wooden tock with a breath of noise on its attack.
+    tock = exp_decay(sweep(1250, 700, 0.07, "sine", 0.5), 60)
+    tick = gain(exp_decay(noise(0.01, seed=7, smooth=0.3), 400), 0.4)
+    return normalise(envelope(mix(tock, tick), 0.001, 0.02), 0.6)
+
+
 def button_out():
     # The same blip falling.
     return normalise(envelope(sweep(880, 520, 0.08, "triangle"), 0.003, 0.04), 0.6)
@@ -255,6 +262,7 @@ SOUNDS = {
     "coin": coin,
     "button_in": button_in,
     "button_out": button_out,
+    "button": button,
     "stop": stop,
     "music": music,
     "music_canyon": music_canyon,

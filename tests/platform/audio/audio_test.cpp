@@ -235,7 +235,7 @@ TEST(AudioClipTest, GeneratedSoundsLoadAsMonoAtTheMixingRate) {
         const char* name;
         float longest;  // seconds: effects are short, the tunes loop every eight bars
     };
-    const Sound sounds[] = {{"jump", 1}, {"landing", 1}, {"coin", 1}, {"button_in", 1}, {"button_out", 1}, {"stop", 1},
+    const Sound sounds[] = {{"jump", 1}, {"landing", 1}, {"coin", 1}, {"button_in", 1}, {"button_out", 1}, {"button", 1}, {"stop", 1},
                             {"music", 25}, {"music_canyon", 25}, {"music_sky", 25}};
     for (auto [name, longest] : sounds) {
         std::string error;

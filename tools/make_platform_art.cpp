@@ -173,11 +173,22 @@ RGBA swatch(float x, float y) {
 
 }  // namespace
 
+// The track of a moving platform: two soft dots a tile, repeating along its travel.
+RGBA rail(float x, float y) {
+    RGBA c;
+    for (float cx : {16.f, 48.f}) {
+        float d = std::hypot(x - cx, y - 8);
+        c = over(c, hex(0x2f3a4a, 0.45f), cover(d - 7.5f));
+        c = over(c, hex(0xffffff, 0.9f), cover(d - 5.5f));
+    }
+    return c;
+}
+
 int main(int argc, char** argv) {
     std::string out = argc > 1 ? argv[1] : "data/textures";
     // Layout, top-left origin (x, y, w, h); platforms.json gives the same with y up:
     //  plank 0 0 128 32 | oneway 128 0 128 32 | button 256 0 64 32 | flower 320 0 32 32 | bee 352 0 32 32 |
-    //  swatch 384 0 32 32
+    //  swatch 384 0 32 32 | rail 416 0 64 16
     //  block 0 32 64 64 | dashed 64 32 | crumble 128 32 | pivot 192 32 | flip 256 32 | gear 320 32 |
     //  brick 384 32 | turf 448 32
     const int W = 512, H = 96;
@@ -189,6 +200,7 @@ int main(int argc, char** argv) {
     paint(s, 320, 0, 32, 32, flower);
     paint(s, 352, 0, 32, 32, bee);
     paint(s, 384, 0, 32, 32, swatch);
+    paint(s, 416, 0, 64, 16, rail);
     paint(s, 0, 32, 64, 64, block);
     paint(s, 64, 32, 64, 64, dashed);
     paint(s, 128, 32, 64, 64, crumble);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "mechanics/forces/force_zones.h"
+#include "mechanics/platforms/buttons.h"
 #include "mechanics/platforms/friction_share.h"
 #include "mechanics/platforms/platform_fields.h"
 #include "physics/wobbo_body.h"
@@ -14,6 +15,7 @@
 #include "platform/core/scene_object.h"
 #include "platform/core/time.h"
 #include "platform/physics2d/collider.h"
+#include "platform/render/sprite_renderer.h"
 #include "player/player_host.h"
 
 namespace slime {
@@ -25,6 +27,7 @@ SLIME_REGISTER_COMPONENT(rotate);
 SLIME_REGISTER_COMPONENT(seesaw);
 SLIME_REGISTER_COMPONENT(oneWayPlatform);
 SLIME_REGISTER_COMPONENT(flip);
+SLIME_REGISTER_COMPONENT(TravelRail);
 
 namespace {
 
@@ -242,6 +245,35 @@ void flip::dontPlay() {
 void flip::onTriggerEnter(Collider& other) {
     log::info("tri");
     if (other.compareTag(kPlayerTag) && ani) ani->Play("flip", 0);
+}
+
+// ---- TravelRail ----
+
+void TravelRail::start() {
+    Transform* platform = transform().parent();
+    if (!platform) return;
+    SceneObject& mover = platform->gameObject();
+    Vec2 leg;
+    if (auto* a = mover.getComponent<autoMoveObject>()) leg = a->moveXY;
+    else if (auto* t = mover.getComponent<touchMoveObject>()) leg = t->moveXY;
+    else if (auto* b = mover.getComponent<buttonMoveObject>()) leg = b->moveXY;
+    const float length = leg.magnitude();
+    if (length <= 0) {
+        gameObject().setActive(false);  // a platform that does not travel has no track
+        return;
+    }
+    const Vec3 from = platform->position();
+    centre_ = {from.x + leg.x / 2, from.y + leg.y / 2, from.z};
+    angle_ = std::atan2(leg.y, leg.x) * 180 / 3.14159265f;
+    if (auto* sprite = getComponent<SpriteRenderer>()) sprite->setSize({length, sprite->size().y});
+    placed_ = true;
+    lateUpdate();
+}
+
+void TravelRail::lateUpdate() {
+    if (!placed_) return;
+    transform().setPosition(centre_);
+    transform().setRotation(angle_);
 }
 
 }  // namespace slime

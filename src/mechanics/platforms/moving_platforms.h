@@ -145,4 +145,17 @@ public:
     void onTriggerEnter(Collider& other) override;
 };
 
+// The dotted track of a moving platform, on a child of it: shows where the platform travels (its
+// shuttle, touch or button leg of moveXY) and stays put in the world while the platform moves.
+class TravelRail : public Component {
+public:
+    void start() override;
+    void lateUpdate() override;
+
+private:
+    Vec3 centre_;
+    float angle_ = 0;
+    bool placed_ = false;
+};
+
 }  // namespace slime

@@ -5,12 +5,14 @@
 
 
 #include "mechanics/forces/force_zones.h"
+#include "mechanics/platforms/buttons.h"
 #include "mechanics/platforms/friction_share.h"
 #include "mechanics/platforms/moving_platforms.h"
 #include "mechanics/platforms/platform_scene.h"
 #include "platform/animation/animator.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/log.h"
+#include "platform/render/sprite_renderer.h"
 
 namespace slime::test {
 namespace {
@@ -37,6 +39,29 @@ TEST_F(MovingPlatformTest, AShuttleWithoutPausesAlternatesItsLegsAndCarriesTheSl
     EXPECT_NEAR(p.transform().position().x, 0, 0.05f);
     EXPECT_NEAR(body.Position().x, p.transform().position().x, 1.2f) << "still on the platform";
     EXPECT_GT(body.Position().y, 0);
+}
+
+// Each travelling platform shows its track: a dotted line from where it starts to the end of its
+// leg, which stays put while the platform travels along it.
+TEST_F(MovingPlatformTest, ATravellingPlatformsTrackSpansItsLegAndStaysPut) {
+    for (const char* prefab : {"prefabs/platforms/shuttle", "prefabs/platforms/touch_lift", "prefabs/platforms/button_lift"}) {
+        SCOPED_TRACE(prefab);
+        SceneObject& p = build(std::string(R"({"prefab": ")") + prefab + R"(", "transform": {"position": [2, 1, 0]}})");
+        steps(1);
+        SceneObject* track = p.findChild("track");
+        ASSERT_TRUE(track);
+        Vec2 leg;
+        if (auto* a = p.getComponent<autoMoveObject>()) leg = a->moveXY;
+        if (auto* t = p.getComponent<touchMoveObject>()) leg = t->moveXY;
+        if (auto* b = p.getComponent<buttonMoveObject>()) leg = b->moveXY;
+        const Vec3 middle{2 + leg.x / 2, 1 + leg.y / 2, 0};
+        EXPECT_NEAR(track->getComponent<SpriteRenderer>()->size().x, leg.magnitude(), 1e-4f);
+        EXPECT_NEAR(track->transform().rotation(), std::atan2(leg.y, leg.x) * 180 / 3.14159265f, 1e-3f);
+        p.transform().setPosition({5, 3, 0});  // the platform on its way
+        steps(1);
+        EXPECT_NEAR(track->transform().position().x, middle.x, 1e-4f);
+        EXPECT_NEAR(track->transform().position().y, middle.y, 1e-4f);
+    }
 }
 
 TEST_F(MovingPlatformTest, AShuttleSetsItsFrictionShareForEachPhase) {

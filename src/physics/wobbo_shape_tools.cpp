@@ -57,7 +57,7 @@ bool WobboShapeTools::Contains(std::span<const Vec2> shape, Vec2 point) {
     // as the scalar unit does); an edge whose ends do not straddle the point is masked out, so
     // its division by a zero height does not matter.
     const __m128 px = _mm_set1_ps(point.x), py = _mm_set1_ps(point.y);
-    int crossings = 0;
+    int crossings = 0;  // a mask of four lanes; only the parity of each lane's count matters
     const float* base = &shape[0].x;
     for (; i + 4 <= n; i += 4) {
         const __m128 lowI = _mm_loadu_ps(base + 2 * i), highI = _mm_loadu_ps(base + 2 * i + 4);
@@ -71,9 +71,9 @@ bool WobboShapeTools::Contains(std::span<const Vec2> shape, Vec2 point) {
         const __m128 crossingX =
             _mm_add_ps(xi, _mm_div_ps(_mm_mul_ps(_mm_sub_ps(py, yi), _mm_sub_ps(xj, xi)), _mm_sub_ps(yj, yi)));
         const __m128 crosses = _mm_andnot_ps(apart, _mm_cmple_ps(px, crossingX));
-        crossings += __builtin_popcount(unsigned(_mm_movemask_ps(crosses)));
+        crossings ^= _mm_movemask_ps(crosses);
     }
-    if (crossings & 1) inside = !inside;
+    if ((0x6996 >> crossings) & 1) inside = !inside;  // 0x6996: the odd four-bit numbers
 #endif
     for (; i < n; ++i)
         if (crossesRay(shape[i], shape[i - 1], point)) inside = !inside;

@@ -146,11 +146,9 @@ private:
         std::vector<float> x, y, vx, vy, fx, fy;  // position, velocity, force of the sub-step
         std::vector<float> ex, ey;                // external plus persistent force of the step
         std::vector<float> inverseMass, multiplier, restX, restY;
-        std::vector<uint8_t> movable;
+        std::vector<uint32_t> movable;  // all bits set for a point mass that moves, 0 for an immovable one
         std::vector<int32_t> springA, springB;
         std::vector<float> springLength, springK, springDamping;
-        std::vector<float> springDx, springDy, springDvx, springDvy;  // A minus B
-        std::vector<float> springFx, springFy;
     };
     SubStepArrays subStep_;
     bool loadSubStepArrays();

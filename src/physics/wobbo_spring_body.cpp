@@ -255,6 +255,8 @@ bool WobboSpringBody::loadSubStepArrays() {
                                   &a.restX, &a.restY})
         v->resize(n);
     a.movable.resize(n);
+    a.packedState.resize(4 * n);
+    a.packedForce.resize(2 * n);
     for (size_t i = 0; i < n; ++i) {
         const WobboPointMass& pm = i < edges ? mEdgePointMasses[i] : mInternalPointMasses[i - edges];
         const Vec2 rest = i < edges ? mBaseShape.mEdgeVertices[i] : mBaseShape.mInternalVertices[i - edges];
@@ -304,49 +306,67 @@ void WobboSpringBody::storeSubStepArrays() {
 
 void WobboSpringBody::springForcesOnArrays() {
     SubStepArrays& a = subStep_;
-    const size_t count = a.springA.size();
+    const size_t count = a.springA.size(), n = a.x.size();
     const int32_t* __restrict pa = a.springA.data();
     const int32_t* __restrict pb = a.springB.data();
-    const float* __restrict x = a.x.data();
-    const float* __restrict y = a.y.data();
-    const float* __restrict vx = a.vx.data();
-    const float* __restrict vy = a.vy.data();
     const float* __restrict length = a.springLength.data();
     const float* __restrict k = a.springK.data();
     const float* __restrict damping = a.springDamping.data();
     float* __restrict fx = a.fx.data();
     float* __restrict fy = a.fy.data();
-    // Forces depend on positions and velocities only, so each group of springs can add its forces
-    // before the next is worked out; they are still added in spring order, ends A then B.
-    const auto add = [&](size_t s, float sfx, float sfy) {
-        fx[pa[s]] += sfx;
-        fy[pa[s]] += sfy;
-        fx[pb[s]] -= sfx;
-        fy[pb[s]] -= sfy;
-    };
+    // Each spring reads both its ends and adds to both: with every point's position and velocity
+    // side by side (x, y, vx, vy) and its force as a pair (fx, fy), an end is one load and a force
+    // one load and one store. The forces are still added in spring order, end A then end B.
+    float* __restrict state = a.packedState.data();
+    float* __restrict force = a.packedForce.data();
+    for (size_t i = 0; i < n; ++i) {
+        state[4 * i] = a.x[i];
+        state[4 * i + 1] = a.y[i];
+        state[4 * i + 2] = a.vx[i];
+        state[4 * i + 3] = a.vy[i];
+        force[2 * i] = fx[i];
+        force[2 * i + 1] = fy[i];
+    }
     size_t s = 0;
 #ifdef __SSE2__
+    const auto end = [state](int32_t i) { return _mm_loadu_ps(state + 4 * size_t(i)); };
+    // One spring's (fx, fy) in the low half of `pair`, added at end A and taken off at end B.
+    const auto addPair = [force](int32_t i, int32_t j, __m128 pair) {
+        double* at = reinterpret_cast<double*>(force + 2 * size_t(i));
+        _mm_store_sd(at, _mm_castps_pd(_mm_add_ps(_mm_castpd_ps(_mm_load_sd(at)), pair)));
+        double* bt = reinterpret_cast<double*>(force + 2 * size_t(j));
+        _mm_store_sd(bt, _mm_castps_pd(_mm_sub_ps(_mm_castpd_ps(_mm_load_sd(bt)), pair)));
+    };
     for (; s + 4 <= count; s += 4) {
-        // Four springs' differences (A minus B), gathered into registers.
-        const int32_t i0 = pa[s], i1 = pa[s + 1], i2 = pa[s + 2], i3 = pa[s + 3];
-        const int32_t j0 = pb[s], j1 = pb[s + 1], j2 = pb[s + 2], j3 = pb[s + 3];
-        const auto difference = [&](const float* __restrict v) {
-            return _mm_setr_ps(v[i0] - v[j0], v[i1] - v[j1], v[i2] - v[j2], v[i3] - v[j3]);
-        };
+        // Four springs' differences (A minus B), one row per spring, turned into one row per quantity.
+        __m128 dx = _mm_sub_ps(end(pa[s]), end(pb[s]));  // spring s: dx, dy, dvx, dvy
+        __m128 dy = _mm_sub_ps(end(pa[s + 1]), end(pb[s + 1]));
+        __m128 dvx = _mm_sub_ps(end(pa[s + 2]), end(pb[s + 2]));
+        __m128 dvy = _mm_sub_ps(end(pa[s + 3]), end(pb[s + 3]));
+        _MM_TRANSPOSE4_PS(dx, dy, dvx, dvy);  // now dx holds the four springs' dx, and so on
         __m128 forceX, forceY;
-        springForces4(difference(x), difference(y), difference(vx), difference(vy), _mm_loadu_ps(length + s),
-                      _mm_loadu_ps(k + s), _mm_loadu_ps(damping + s), forceX, forceY);
-        alignas(16) float sfx[4], sfy[4];
-        _mm_store_ps(sfx, forceX);
-        _mm_store_ps(sfy, forceY);
-        for (size_t q = 0; q < 4; ++q) add(s + q, sfx[q], sfy[q]);
+        springForces4(dx, dy, dvx, dvy, _mm_loadu_ps(length + s), _mm_loadu_ps(k + s), _mm_loadu_ps(damping + s),
+                      forceX, forceY);
+        const __m128 first = _mm_unpacklo_ps(forceX, forceY), second = _mm_unpackhi_ps(forceX, forceY);
+        addPair(pa[s], pb[s], first);
+        addPair(pa[s + 1], pb[s + 1], _mm_movehl_ps(first, first));
+        addPair(pa[s + 2], pb[s + 2], second);
+        addPair(pa[s + 3], pb[s + 3], _mm_movehl_ps(second, second));
     }
 #endif
     for (; s < count; ++s) {
-        const int32_t i = pa[s], j = pb[s];
+        const float* i = state + 4 * size_t(pa[s]);
+        const float* j = state + 4 * size_t(pb[s]);
         float sfx = 0, sfy = 0;
-        springForce(x[i] - x[j], y[i] - y[j], vx[i] - vx[j], vy[i] - vy[j], length[s], k[s], damping[s], sfx, sfy);
-        add(s, sfx, sfy);
+        springForce(i[0] - j[0], i[1] - j[1], i[2] - j[2], i[3] - j[3], length[s], k[s], damping[s], sfx, sfy);
+        force[2 * size_t(pa[s])] += sfx;
+        force[2 * size_t(pa[s]) + 1] += sfy;
+        force[2 * size_t(pb[s])] -= sfx;
+        force[2 * size_t(pb[s]) + 1] -= sfy;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        fx[i] = force[2 * i];
+        fy[i] = force[2 * i + 1];
     }
 }
 

@@ -149,6 +149,8 @@ private:
         std::vector<uint32_t> movable;  // all bits set for a point mass that moves, 0 for an immovable one
         std::vector<int32_t> springA, springB;
         std::vector<float> springLength, springK, springDamping;
+        std::vector<float> packedState;  // x, y, vx, vy of each point mass, for the springs
+        std::vector<float> packedForce;  // fx, fy of each point mass, for the springs
     };
     SubStepArrays subStep_;
     bool loadSubStepArrays();

@@ -275,21 +275,25 @@ bool WobboSpringBody::loadSubStepArrays() {
         a.restX[i] = rest.x;
         a.restY[i] = rest.y;
     }
-    a.springA.clear();
-    a.springB.clear();
-    a.springLength.clear();
-    a.springK.clear();
-    a.springDamping.clear();
+    // Sized for every spring first and written by index: a push per field and spring cost more
+    // than the copy itself.
+    const size_t most = mEdgeSprings.size() + mInternalSprings.size() + mCustomSprings.size();
+    for (std::vector<int32_t>* v : {&a.springA, &a.springB}) v->resize(most);
+    for (std::vector<float>* v : {&a.springLength, &a.springK, &a.springDamping}) v->resize(most);
+    size_t count = 0;
     for (const std::vector<WobboSpring>* springs : {&mEdgeSprings, &mInternalSprings, &mCustomSprings})
         for (const WobboSpring& spring : *springs) {
             // As applySprings: springs with indices the body does not have are skipped.
             if (uint32_t(spring.pointMassA) >= n || uint32_t(spring.pointMassB) >= n) continue;
-            a.springA.push_back(spring.pointMassA);
-            a.springB.push_back(spring.pointMassB);
-            a.springLength.push_back(spring.scaledLength * spring.lengthMultiplier);
-            a.springK.push_back(spring.stiffness);
-            a.springDamping.push_back(spring.damping);
+            a.springA[count] = spring.pointMassA;
+            a.springB[count] = spring.pointMassB;
+            a.springLength[count] = spring.scaledLength * spring.lengthMultiplier;
+            a.springK[count] = spring.stiffness;
+            a.springDamping[count] = spring.damping;
+            ++count;
         }
+    for (std::vector<int32_t>* v : {&a.springA, &a.springB}) v->resize(count);
+    for (std::vector<float>* v : {&a.springLength, &a.springK, &a.springDamping}) v->resize(count);
     return true;
 }
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Rebuilds the demo art in data/textures/ (slime.png, slime_white.png, tiles.png, background.png).
+# Rebuilds the demo art in data/textures/ (slime.png, slime_white.png, tiles.png and the three backdrops).
 # Needs only what scripts/setup-deps installs (g++, pkg-config, SDL2, SDL2_image).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"

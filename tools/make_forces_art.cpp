@@ -47,6 +47,8 @@ RGBA wind(float x, float y) {
         if (u > lengths[i]) continue;
         float t = u / lengths[i];
         float yy = rows[i] + 3 * std::sin(t * kPi * 1.5f + i);
+        // A soft blue shadow under each streak, so the wind still shows in front of white cloud.
+        c = over(c, hex(0x4f78b0, 0.35f * t), cover(std::fabs(y - yy - 2.2f) - (0.8f + 1.4f * t), 1.5f));
         c = over(c, RGBA{1, 1, 1, 0.75f * t}, cover(std::fabs(y - yy) - (0.8f + 1.4f * t)));
     }
     return c;
@@ -86,13 +88,18 @@ RGBA speedPad(float x, float y) {
     return c;
 }
 
+// A moving belt: rubber over two rollers a tile, with pale chevrons that say which way it carries.
 RGBA conveyor(float x, float y) {
-    RGBA c = hex(0x3a3d46);
-    float u = std::fmod(x + (y < 32 ? 0.f : 0.f) + 64, 32.f);
-    float stripe = std::fabs(std::fmod(u + y * 0.5f + 64, 32.f) - 16) - 8;
-    c = over(c, hex(0xf2c230), cover(stripe) * (y > 8 && y < 56 ? 1.f : 0.f));
-    c = over(c, hex(0x22242a), cover(std::fabs(y - 4) - 4));
-    c = over(c, hex(0x22242a), cover(std::fabs(y - 60) - 4));
+    RGBA c = hex(0x4a505e);
+    for (float rx : {16.f, 48.f}) {
+        float d = std::hypot(x - rx, y - 32);
+        c = over(c, hex(0x8a93a6), cover(d - 11));
+        c = over(c, hex(0x2c3038), cover(d - 4));
+    }
+    float chevron = std::fabs(std::fabs(y - 32) * 0.6f - (x - 26)) - 3.5f;
+    c = over(c, hex(0xbfe3ff), cover(std::max(chevron, std::fabs(y - 32) - 14)) * (x > 20 && x < 44 ? 1.f : 0.f));
+    c = over(c, hex(0x23262d), cover(std::fabs(y - 5) - 5));
+    c = over(c, hex(0x23262d), cover(std::fabs(y - 59) - 5));
     return c;
 }
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Synthesises the game's sound effects and music loop into data/sounds/ as small WAV files.
+"""Synthesises the game's sound effects and music loop into data/sounds/ as small WAV files (a
+music loop per level group: meadow, canyon, sky).
 
 Every sound is built from sine, triangle and square oscillators, pitch sweeps, seeded noise and
 simple envelopes, so the output is the same on every run. Mono, 16-bit, 22050 Hz: the game converts
@@ -154,11 +155,8 @@ def stop():
 
 
 # ---- music --------------------------------------------------------------------------------------
-
-BPM = 120
-BEAT = 60.0 / BPM
-BEATS = 8  # two bars of 4/4: a 4 s loop
-
+# One tune per level group, each an eight-bar loop in 4/4 (an A part, then a B part that answers
+# it), so a minute of play hears the loop a few times rather than every four seconds.
 
 def note_hz(semitones_from_a4):
     return 440.0 * 2 ** (semitones_from_a4 / 12.0)
@@ -176,28 +174,79 @@ def pluck(hz, length, shape="triangle", decay=6.0):
     return envelope(exp_decay(sweep(hz, hz, length, shape), decay), 0.005, 0.03)
 
 
-def music():
-    n = seconds(BEAT * BEATS)
-    track = [0.0] * n
-    # C major -> A minor -> F major -> G major, one chord per two beats.
-    chords = [(-9, -5, -2), (-12, -9, -5), (-16, -12, -9), (-14, -10, -7)]
-    bass = [-33, -36, -40, -38]
-    for c, (chord, root) in enumerate(zip(chords, bass)):
-        t0 = c * 2 * BEAT
-        place(track, t0, gain(pluck(note_hz(root), 2 * BEAT, "triangle", 2.5), 0.55))
-        place(track, t0 + BEAT, gain(pluck(note_hz(root + 12), BEAT, "triangle", 4.0), 0.3))
+def bell(hz, length, decay=3.0):
+    """A soft bell: a sine with a quieter, faster-fading fifth partial above it."""
+    body = exp_decay(sweep(hz, hz, length, "sine"), decay)
+    ring = exp_decay(sweep(hz * 3, hz * 3, length, "sine"), decay * 2.5)
+    return envelope(mix(body, gain(ring, 0.25)), 0.004, 0.05)
+
+
+def twang(hz, length, decay=5.0):
+    """A plucked string with a slight downward bend, for the canyon."""
+    return envelope(exp_decay(sweep(hz * 1.01, hz, length, "triangle", 0.3), decay), 0.003, 0.04)
+
+
+def arrange(bpm, chords, bass, lead, voice, hat_every=2, kick=None, lead_step=0.5, chord_voice=None):
+    """Builds a loop: per bar one chord (three notes from A4), a bass root, and a lead line on
+    `lead_step` beats (None rests). `voice(hz, length)` plays the lead; `chord_voice` the chord."""
+    beat = 60.0 / bpm
+    bars = len(chords)
+    track = [0.0] * seconds(beat * 4 * bars)
+    chord_voice = chord_voice or (lambda hz, length: pluck(hz, length, "sine", 7.0))
+    for bar, (chord, root) in enumerate(zip(chords, bass)):
+        t0 = bar * 4 * beat
+        place(track, t0, gain(pluck(note_hz(root), 2 * beat, "triangle", 2.5), 0.55))
+        place(track, t0 + 2 * beat, gain(pluck(note_hz(root + 7), beat, "triangle", 3.5), 0.35))
+        place(track, t0 + 3 * beat, gain(pluck(note_hz(root + 12), beat, "triangle", 4.0), 0.3))
         for k, semis in enumerate(chord):
-            for beat in (0, 1):
-                place(track, t0 + beat * BEAT + 0.5 * BEAT, gain(pluck(note_hz(semis), 0.4, "sine", 7.0), 0.16 + 0.02 * k))
-    # A bouncy lead on eighth notes.
-    lead = [3, 7, 10, 7, 3, 7, 12, 10, 0, 3, 7, 3, 5, 3, 2, -2]
+            for b in (0.5, 1.5, 2.5, 3.5):
+                place(track, t0 + b * beat, gain(chord_voice(note_hz(semis), 0.4), 0.13 + 0.02 * k))
     for i, semis in enumerate(lead):
-        place(track, i * BEAT / 2, gain(pluck(note_hz(semis), 0.3, "square", 11.0), 0.09))
-    # Soft hat on every off-beat eighth.
-    for i in range(BEATS * 2):
-        if i % 2:
-            place(track, i * BEAT / 2, gain(exp_decay(noise(0.05, seed=100 + i, smooth=0.1), 80), 0.08))
+        if semis is not None:
+            place(track, i * lead_step * beat, gain(voice(note_hz(semis), 0.35 if lead_step <= 0.5 else 0.7), 0.1))
+    steps = int(round(4 * bars / 0.5))
+    for i in range(steps):
+        if i % hat_every == hat_every - 1:
+            place(track, i * beat / 2, gain(exp_decay(noise(0.05, seed=100 + i, smooth=0.1), 80), 0.07))
+        if kick and i % kick == 0:
+            place(track, i * beat / 2, gain(exp_decay(sweep(110, 45, 0.18, "sine"), 18), 0.35))
     return normalise(track, 0.55)
+
+
+def music():
+    """Meadow: a bouncy C major tune."""
+    C, Am, F, G, Em, Dm = (-9, -5, -2), (-12, -9, -5), (-16, -12, -9), (-14, -10, -7), (-17, -14, -10), (-19, -16, -12)
+    chords = [C, Am, F, G, F, Em, Dm, G]
+    bass = [-33, -36, -40, -38, -40, -41, -43, -38]
+    lead = [3, 7, 10, 7, 3, 7, 12, 10, 0, 3, 7, 3, 5, 3, 2, -2,
+            3, 7, 10, 7, 3, 7, 12, 15, 14, 12, 10, 7, 10, 7, 5, 2,
+            8, None, 8, 12, 10, 8, 7, None, 7, None, 7, 10, 8, 7, 5, None,
+            5, None, 5, 8, 7, 5, 3, 2, 2, 3, 5, 7, 10, None, 7, None]
+    return arrange(120, chords, bass, lead, lambda hz, n: pluck(hz, n, "square", 11.0))
+
+
+def music_canyon():
+    """Canyon: an unhurried A minor shuffle on a twangy string, with a soft kick."""
+    Am, G, F, E, Dm = (-12, -9, -5), (-14, -10, -7), (-16, -12, -9), (-17, -13, -10), (-19, -16, -12)
+    chords = [Am, Am, G, Am, F, G, E, E]
+    bass = [-36, -36, -38, -36, -40, -38, -41, -41]
+    lead = [0, None, 3, 5, 7, None, 5, 3, 0, None, None, -2, 0, None, None, None,
+            -2, None, 2, 3, 5, None, 3, 2, 0, None, 3, None, 0, None, None, None,
+            8, None, 7, 5, 3, None, 5, 7, 5, None, 3, 2, 0, None, None, None,
+            -1, None, 2, 5, 7, None, 2, -1, -5, None, -1, None, -5, None, None, None]
+    return arrange(96, chords, bass, lead, lambda hz, n: twang(hz, n), hat_every=3, kick=4,
+                   chord_voice=lambda hz, n: twang(hz, n, 9.0))
+
+
+def music_sky():
+    """Sky: airy major-seventh chords and a bell melody that floats over them."""
+    Fmaj7, Em7, Dm7, G = (-16, -12, -5), (-17, -14, -7), (-19, -16, -9), (-14, -10, -7)
+    chords = [Fmaj7, Em7, Dm7, G, Fmaj7, Em7, Dm7, G]
+    bass = [-40, -41, -43, -38, -40, -41, -43, -38]
+    lead = [15, 12, 10, 12, 14, 10, 7, None, 12, 10, 8, 7, 10, None, 7, None,
+            15, 12, 10, 12, 19, 17, 15, None, 14, 12, 10, 14, 12, None, None, None]
+    return arrange(100, chords, bass, lead, lambda hz, n: bell(hz, n), hat_every=4, lead_step=1.0,
+                   chord_voice=lambda hz, n: bell(hz, n, 5.0))
 
 
 SOUNDS = {
@@ -208,6 +257,8 @@ SOUNDS = {
     "button_out": button_out,
     "stop": stop,
     "music": music,
+    "music_canyon": music_canyon,
+    "music_sky": music_sky,
 }
 
 

@@ -21,7 +21,7 @@ const char* commandLineHelp() {
            "  --preview FILE.png    with --level: write a picture of the whole level, its checkpoints\n"
            "                        and goal marked, without playing it (headless; --size sets the picture)\n"
            "  --log FILE            also write the log to FILE\n"
-           "  --trace FILE          one JSON line per fixed step: simulated time, the player's pose,\n"
+           "  --trace FILE          one JSON line per fixed step: its frame, simulated time, the player's pose,\n"
            "                        and a soft body's angle and squash\n"
            "  --trace-object NAME   also trace the object NAME or path (repeatable)\n"
            "  --debug-draw          draw the physics outlines, debug text and step timings (F3)\n"

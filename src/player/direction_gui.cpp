@@ -65,10 +65,17 @@ void directionGUI::describe(Describer& d) {
 }
 
 void directionGUI::start() {
+    fitLengths();
+    takePlayer();
+}
+
+// Lengths follow the screen's height, so a phone turned between two presses aims with its new size.
+void directionGUI::fitLengths() {
+    if (Screen::height() == lengthsForHeight_) return;
+    lengthsForHeight_ = Screen::height();
     const int q = Screen::height() / 18;
     minLength = float(q);
     maxLength = 1.5f * float(q);
-    takePlayer();
 }
 
 void directionGUI::takePlayer() {
@@ -94,6 +101,7 @@ RectTransform* directionGUI::piece(const char* name) const {
 void directionGUI::updateOn(Vec3 XY) {
     // Each press: a phone turned since the last one has another screen centre.
     halfScreenXY = {Screen::width() * 0.5f, Screen::height() * 0.5f, 0};
+    fitLengths();
     if (!built_) buildPieces();
     else restartPieces();
     if (arrow) arrow->color = arrowColor;

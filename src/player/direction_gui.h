@@ -43,7 +43,7 @@ public:
     float the_d_width = 40; // full side of the press square and bottom width of the bar, pixels
     float u_width = 0, d_width = 0;  // current widths, animated between 0.2 x and 1 x the full ones
     float length = 0;       // bar length now, pixels: 0, the drag, or maxLength
-    float minLength = 0;    // screen height / 18 (integer division), set at start
+    float minLength = 0;    // screen height / 18 (integer division), set at start and for a new screen height
     float maxLength = 0;    // 1.5 x minLength
     float angle = 0;        // bar rotation, degrees
     Asset<Material> updownM, midM;
@@ -83,6 +83,8 @@ public:
     void lateUpdate() override;
 
 private:
+    void fitLengths();
+    int lengthsForHeight_ = 0;  // the screen height the lengths were set for
     void buildPieces();
     void restartPieces();
     void pieceUpdate();

@@ -41,9 +41,17 @@ void jump::describe(Describer& d) {
     d.method("flyBallEndFly", &jump::flyBallEndFly);
 }
 
-void jump::start() {
+// Drag lengths are measured against the screen's height: a phone turned since the last launch has
+// another one.
+void jump::fitLengths() {
+    if (Screen::height() == lengthsForHeight_) return;
+    lengthsForHeight_ = Screen::height();
     const int q = Screen::height() / 9;
     minLength = float(q) / 1.5f;
+}
+
+void jump::start() {
+    fitLengths();
     renderer = getComponent<MeshRenderer>();
     sBody = getComponent<WobboSpringBody>();
     if (sBody) {
@@ -91,6 +99,7 @@ float jump::brakeLength() const {
 
 void jump::move(Vec2 beginXY, Vec2 endXY) {
     if (!sBody) return;
+    fitLengths();
     if (playerState == slime::playerState::inFlyBall) {
         if (mFlyball) {
             FlyBallLink& ball = *mFlyball;

@@ -27,7 +27,7 @@ enum class playerState : int32_t { onGround = 0, onAir = 1, stop = 2, inFlyBall 
 
 class jump : public Component {
 public:
-    float minLength = 0;  // pixels: (screen height / 9, integer division) / 1.5, set at start
+    float minLength = 0;  // pixels: (screen height / 9, integer division) / 1.5, set at start and for a new screen height
     float l = 0;          // strength of the last accepted drag, at most 1
     slime::playerState playerState = slime::playerState::onGround;
     float cd = 0.5f;      // seconds of cool-down after each launch
@@ -65,6 +65,8 @@ public:
     void onDestroy() override;
 
 private:
+    void fitLengths();
+    int lengthsForHeight_ = 0;  // the screen height minLength was set for
     void onLanding(const WobboContact& contact);
     void applyColor();
 

@@ -99,29 +99,41 @@ void uiSizeFix::fix() {
     if (fixed_) return;
     fixed_ = true;
     if (!tr) tr = getComponent<RectTransform>();
-    if (tr && r.y > 0) {
-        const int H = Screen::height(), W = Screen::width();
-        const float k = float(H) / r.y;
-        const int g = H / 9;
-        const UiRect rect = tr->rect();
-        tr->setSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, rect.width * k);
-        tr->setSizeWithCurrentAnchors(RectTransform::Axis::Vertical, rect.height * k);
-        const Vec2 p = tr->anchoredPosition();
-        const float cell = float(H) / 9;
-        // How far the screen's half width overshoots a whole number of cells.
-        const float q = float(W) / cell * 0.5f;
-        const float f = q - std::trunc(q);
-        float x = p.x / 170 * float(g);
-        if (FixMode == fixMode::right) {
-            x = 0.5f * float(W) - (1024 - p.x) / 170 * float(g);
-            if (f > 0.1f) x -= f * cell;
-        } else if (FixMode == fixMode::left) {
-            x = -0.5f * float(W) + (1024 + p.x) / 170 * float(g);
-            if (f > 0.1f) x += f * cell;
-        }
-        tr->setAnchoredPosition({x, p.y * k});
+    if (!tr) return;
+    const UiRect rect = tr->rect();
+    baseSize_ = {rect.width, rect.height};
+    basePosition_ = tr->anchoredPosition();
+    place();
+}
+
+// Runs once per screen size: when the screen turns, the element is placed again from the reference.
+void uiSizeFix::lateUpdate() {
+    if (fixed_ && (Screen::width() != fixedW_ || Screen::height() != fixedH_)) place();
+}
+
+void uiSizeFix::place() {
+    const int H = Screen::height(), W = Screen::width();
+    fixedW_ = W;
+    fixedH_ = H;
+    if (!tr || r.y <= 0) return;
+    const float k = float(H) / r.y;
+    const int g = H / 9;
+    tr->setSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, baseSize_.x * k);
+    tr->setSizeWithCurrentAnchors(RectTransform::Axis::Vertical, baseSize_.y * k);
+    const Vec2 p = basePosition_;
+    const float cell = float(H) / 9;
+    // How far the screen's half width overshoots a whole number of cells.
+    const float q = float(W) / cell * 0.5f;
+    const float f = q - std::trunc(q);
+    float x = p.x / 170 * float(g);
+    if (FixMode == fixMode::right) {
+        x = 0.5f * float(W) - (1024 - p.x) / 170 * float(g);
+        if (f > 0.1f) x -= f * cell;
+    } else if (FixMode == fixMode::left) {
+        x = -0.5f * float(W) + (1024 + p.x) / 170 * float(g);
+        if (f > 0.1f) x += f * cell;
     }
-    destroy(this);
+    tr->setAnchoredPosition({x, p.y * k});
 }
 
 // ---- buttons ----

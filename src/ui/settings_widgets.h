@@ -48,8 +48,9 @@ enum class fixMode : int { left = 0, right = 1, mid = 2 };
 // Scales a hand-placed element authored for the reference resolution `r` (where 170 units are a
 // ninth of the height) onto the screen: size and height by screen height / r.y; across, onto a
 // grid of cells one ninth of the screen height, left and right elements keeping their number of
-// cells from their screen edge, snapped to the cells counted from the centre. Runs once, then
-// removes itself; with `cl`, right after that language picture has taken its size.
+// cells from their screen edge, snapped to the cells counted from the centre. Runs once (with `cl`,
+// right after that language picture has taken its size), and again from the same reference values
+// whenever the screen changes size, as a phone turned mid-game does.
 class uiSizeFix : public Component {
 public:
     fixMode FixMode = fixMode::mid;
@@ -61,9 +62,15 @@ public:
     void describe(Describer& d) override;
     void awake() override;
     void start() override;
+    void lateUpdate() override;
 
 private:
+    // The element as laid out for the reference screen, and the screen it was last fixed for: a phone
+    // turned mid-game gets its elements placed again from the reference, not from the last fix.
     bool fixed_ = false;
+    Vec2 baseSize_, basePosition_;
+    int fixedW_ = 0, fixedH_ = 0;
+    void place();
 };
 
 // Shows or hides the target's canvas group.

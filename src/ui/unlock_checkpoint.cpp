@@ -1,5 +1,6 @@
 #include "ui/unlock_checkpoint.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -68,8 +69,15 @@ void unlockCheckpoint::gotoPosition(Vec2 position, std::int32_t i) {
     char pair[64];
     std::snprintf(pair, sizeof pair, "(%.1f, %.1f)", double(gx), double(gy));
     log::info(pair);
-    // Centred on the checkpoint's cell, a cell and a half above its centre, from the screen centre.
-    if (rt) rt->setAnchoredPosition({gx * float(H) / 9 - float(W / 2), gy * float(H) / 9 - float(H / 2)});
+    // Centred on the checkpoint's cell, a cell and a half above its centre, from the screen centre;
+    // kept on the screen, so that a flag touched near an edge still offers a panel one can close.
+    if (rt) {
+        Vec2 p{gx * float(H) / 9 - float(W / 2), gy * float(H) / 9 - float(H / 2)};
+        const UiRect r = rt->rect();
+        const Vec2 room{std::max(0.f, float(W) / 2 - r.width / 2), std::max(0.f, float(H) / 2 - r.height / 2)};
+        p = {std::clamp(p.x, -room.x, room.x), std::clamp(p.y, -room.y, room.y)};
+        rt->setAnchoredPosition(p);
+    }
     index = i;
 }
 

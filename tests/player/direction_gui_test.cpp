@@ -115,7 +115,8 @@ TEST_F(DirectionGuiTest, PiecesSitUnderThePressPointAndTheFingerWithinTheLengthL
     }
 }
 
-// A phone turned between two aims: the pieces still sit under the press point and the finger.
+// A phone turned between two aims: the pieces still sit under the press point and the finger, and
+// the lengths are those of the new screen (1920 / 18 = 106 to 160 pixels).
 TEST_F(DirectionGuiTest, AfterTheScreenTurnsThePiecesStillSitUnderThePressPoint) {
     pointerAt({900, 500}, PointerEvent::Type::Down);
     gui->updateOn({900, 500, 0});
@@ -125,10 +126,12 @@ TEST_F(DirectionGuiTest, AfterTheScreenTurnsThePiecesStillSitUnderThePressPoint)
     Screen::setSize(1080, 1920);
     pointerAt({300, 1500}, PointerEvent::Type::Down);
     gui->updateOn({300, 1500, 0});
-    fingerAt({300, 1570});
+    EXPECT_FLOAT_EQ(gui->minLength, 106);
+    EXPECT_FLOAT_EQ(gui->maxLength, 159);
+    fingerAt({300, 1620});
     EXPECT_EQ(worldOf("down"), (Vec2{300, 1500}));
     EXPECT_NEAR(worldOf("up").x, 300, 1e-3f);
-    EXPECT_NEAR(worldOf("up").y, 1570, 1e-3f);
+    EXPECT_NEAR(worldOf("up").y, 1620, 1e-3f);
 }
 
 TEST_F(DirectionGuiTest, WithNoJumpLeftOnlyTheSquaresShow) {

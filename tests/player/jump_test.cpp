@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/render/screen.h"
+
 #include "mechanics/fly_ball.h"
 #include "physics/wobbo_contact.h"
 #include "platform/audio/audio_clip.h"
@@ -95,6 +97,20 @@ TEST_F(JumpTest, LaunchSpeedAndGravityHoldOffFollowTheDragLength) {
         EXPECT_NEAR(v.y, dir.y * c.speed, 1e-3f);
         EXPECT_NEAR(j->direction.x, dir.x, 1e-6f);
     }
+}
+
+// A phone turned between two launches: drags are measured against the new screen height, so the
+// strongest launch still takes a drag of the same share of the screen.
+TEST_F(JumpTest, ATurnedPhoneMeasuresDragsAgainstItsNewHeight) {
+    Screen::setSize(1080, 1920);
+    const Vec2 dir = Vec2{1, 2}.normalized();
+    j->move(drag(284, dir).begin, drag(284, dir).end);  // 1920 / 9 = 213, / 1.5 = 142; twice that
+    EXPECT_NEAR(j->minLength, 142, 1e-3f);
+    frames(1);
+    const Vec2 v = edgeVelocity(*body);
+    EXPECT_NEAR(v.x, dir.x * 30, 1e-3f);
+    EXPECT_NEAR(v.y, dir.y * 30, 1e-3f);
+    Screen::setSize(1920, 1080);
 }
 
 // A slime left resting long enough falls asleep; a drag must still launch it.

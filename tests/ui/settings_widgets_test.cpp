@@ -237,8 +237,35 @@ TEST_F(WidgetsTest, TheLayoutFixerMapsTheReferenceOntoEachScreen) {
         EXPECT_NEAR(r.anchoredPosition().y, c.fixed.y, 0.01f);
         EXPECT_NEAR(r.rect().width, 200 * c.scale, 0.01f);
         EXPECT_NEAR(r.rect().height, 100 * c.scale, 0.01f);
-        EXPECT_EQ(o.getComponent<uiSizeFix>(), nullptr) << "it runs once";
+        r.setAnchoredPosition({1, 2});
+        frames(1);
+        EXPECT_EQ(r.anchoredPosition(), (Vec2{1, 2})) << "it runs once for a screen size";
     }
+}
+
+// A phone turned mid-game: the element is placed for the new screen from its reference values, as if
+// the game had started that way, and turned back it is where it was.
+TEST_F(WidgetsTest, TheLayoutFixerPlacesAgainWhenThePhoneTurns) {
+    Screen::setSize(1920, 1080);
+    SceneObject& o = scene->createObject("pause");
+    o.setActive(false);
+    auto& r = o.addComponent<RectTransform>();
+    r.setSizeDelta({200, 100});
+    r.setAnchoredPosition({924, 668});
+    o.addComponent<uiSizeFix>().FixMode = fixMode::right;
+    o.setActive(true);
+    frames(1);
+    const Vec2 landscape = r.anchoredPosition();
+    Screen::setSize(1080, 1920);
+    frames(1);
+    EXPECT_NEAR(r.anchoredPosition().x, 540 - 100 / 170.f * 213 - 0.53125f * 1920 / 9.f, 0.01f);
+    EXPECT_NEAR(r.anchoredPosition().y, 668 * 1.25f, 0.01f);
+    EXPECT_NEAR(r.rect().width, 200 * 1.25f, 0.01f);
+    Screen::setSize(1920, 1080);
+    frames(1);
+    EXPECT_NEAR(r.anchoredPosition().x, landscape.x, 0.01f);
+    EXPECT_NEAR(r.anchoredPosition().y, landscape.y, 0.01f);
+    EXPECT_NEAR(r.rect().width, 200 * 1080 / 1536.f, 0.01f);
 }
 
 TEST_F(WidgetsTest, TheLayoutFixerWaitsForTheLanguagePictureSize) {

@@ -204,6 +204,23 @@ TEST_F(UnlockTest, ThePanelSitsOneAndAHalfCellsAboveTheCheckpointsCell) {
     EXPECT_TRUE(log::contains("(5.5, 4.0)"));
 }
 
+// A flag touched near a screen edge (the slime high on a cliff, at the side of the view) still opens
+// the whole panel on the screen, its close button within reach; the cell is logged as ever.
+TEST_F(UnlockTest, ThePanelStaysOnTheScreenForAFlagNearItsEdge) {
+    startGame();
+    for (Vec2 flag : {Vec2{1380, 950}, Vec2{1900, 300}, Vec2{10, 20}}) {
+        SCOPED_TRACE(::testing::Message() << flag.x << ", " << flag.y);
+        panel().gotoPosition(flag, 1);
+        Vec2 c[4];
+        panel().rt->worldCorners(c);
+        EXPECT_GE(c[0].x, -0.01f);
+        EXPECT_GE(c[0].y, -0.01f);
+        EXPECT_LE(c[2].x, 1920.01f);
+        EXPECT_LE(c[2].y, 1080.01f);
+    }
+    EXPECT_TRUE(log::contains("(11.5, 9.0)"));
+}
+
 TEST_F(UnlockTest, ACoinPickedUpWhileOpenDoesNotEnableTheCoinButtonUntilTheNextOpening) {
     offer(4, 5);
     EXPECT_FALSE(coinButton().interactable);

@@ -39,6 +39,31 @@ TEST_F(ScreensTest, TheGameOpensOnLevelSelectWithTheSavedLevelOpenAndATip) {
     EXPECT_FLOAT_EQ(group("/Screens/start interface").alpha, 1);
 }
 
+// However far the player has come, the saved level's card opens in the middle of the bar, on a
+// landscape and on a portrait screen: the bar scrolls over all the cards, first to last.
+TEST_F(ScreensTest, TheSavedLevelsCardOpensInTheMiddleOfTheScreen) {
+    for (auto [w, h] : {std::pair{1920, 1080}, std::pair{1080, 1920}})
+        for (int saved : {0, 6, 11}) {
+            SCOPED_TRACE(::testing::Message() << w << "x" << h << ", saved level " << saved);
+            Screen::setSize(w, h);
+            {
+                saveManager m;
+                m.setDataDirectory(saves_.string());
+                m.loadsave();
+                for (int level = 0; level <= saved; ++level) m.changelevelSave(level, 0);
+                m.changeLevel(saved);
+            }
+            startGame();
+            seconds(1.5f);
+            ASSERT_EQ(bar().openButton, saved);
+            const std::string card =
+                "/Screens/start interface/level bar/viewport/content/left/level " + std::to_string(saved + 1);
+            const float middle = (centreOf(card + "/level").x + centreOf(card + "/group/go").x) / 2;
+            EXPECT_NEAR(middle, w / 2.f, 2.f);
+        }
+    Screen::setSize(1920, 1080);
+}
+
 TEST_F(ScreensTest, GoWipesGreenAndStartsTheLevelHalfASecondLater) {
     startGame();
     seconds(1);

@@ -29,6 +29,7 @@ SLIME_REGISTER_COMPONENT(BezierSpline);
 SLIME_REGISTER_COMPONENT(SplineWalker);
 SLIME_REGISTER_COMPONENT(SplineDecorator);
 SLIME_REGISTER_COMPONENT(generateTilemapCollider);
+SLIME_REGISTER_COMPONENT(ColliderSkin);
 SLIME_REGISTER_COMPONENT(SortingOrder);
 SLIME_REGISTER_COMPONENT(SelectColor);
 
@@ -386,6 +387,35 @@ void generateTilemapCollider::reCaculate() {
 void generateTilemapCollider::dele() { destroyChildren(gameObject()); }
 
 // ---- SortingOrder ----
+
+// ---- ColliderSkin ----
+
+void ColliderSkin::describe(Describer& d) {
+    d.field("top", top);
+    d.field("body", body);
+    d.field("topHeight", topHeight, FieldCheck::atLeast(0));
+}
+
+void ColliderSkin::awake() { fit(); }
+
+void ColliderSkin::fit() {
+    const BoxCollider* box = getComponent<BoxCollider>();
+    if (!box) return;
+    const Vec2 size = box->size();
+    if (!top && !body) {
+        if (SpriteRenderer* own = getComponent<SpriteRenderer>()) own->setSize(size);
+        return;
+    }
+    const float strip = std::min(topHeight, size.y);
+    auto place = [](SpriteRenderer* r, Vec2 s, float y) {
+        if (!r) return;
+        r->setSize(s);
+        Vec3 p = r->transform().localPosition();
+        r->transform().setLocalPosition({p.x, y, p.z});
+    };
+    place(top.get(), {size.x, strip}, size.y / 2 - strip / 2);
+    place(body.get(), {size.x, size.y - strip}, -strip / 2);
+}
 
 void SortingOrder::describe(Describer& d) { d.field("Order", Order); }
 

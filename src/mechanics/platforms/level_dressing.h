@@ -124,6 +124,21 @@ public:
     void start() override;
 };
 
+// Dresses a box of ground in its collider's size, so a level states a block's size once: the `top`
+// sprite (grass, sand, cloud) covers the upper `topHeight` of the box and the `body` sprite the rest;
+// without either, the sprite on the object itself covers the whole box (walls, thin platforms).
+class ColliderSkin : public Component {
+public:
+    Ref<SpriteRenderer> top;
+    Ref<SpriteRenderer> body;
+    float topHeight = 1;
+
+    void describe(Describer& d) override;
+    void awake() override;
+    void start() override { fit(); }
+    void fit();
+};
+
 // Sets the sorting order of the renderer on its object when it starts.
 class SortingOrder : public Component {
 public:

@@ -119,7 +119,9 @@ void Engine::writeTrace() {
     for (auto& name : options_.traceObjects)
         if (SceneObject* o = scene_->find(name))
             if (std::find(objects.begin(), objects.end(), o) == objects.end()) objects.push_back(o);
-    std::string line = "{\"step\":" + std::to_string(Time::fixedStepCount()) + ",\"time\":";
+    // The frame too: slowed steps (aiming) make steps and frames drift apart, and replays count frames.
+    std::string line = "{\"step\":" + std::to_string(Time::fixedStepCount()) +
+                       ",\"frame\":" + std::to_string(Time::frameCount()) + ",\"time\":";
     // Simulated seconds: the sum of the fixed steps run, slowed ones (aiming) included.
     char time[32];
     std::snprintf(time, sizeof time, "%.9g", Time::fixedTime());

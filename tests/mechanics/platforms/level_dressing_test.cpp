@@ -143,5 +143,22 @@ TEST_F(LevelDressingTest, ASortingOrderAndAColourChoiceApplyToWhatTheyName) {
     EXPECT_EQ(leaf.color, (Color{0, 0, 1, 1}));
 }
 
+// A level states a block's size once, on its collider: the grass strip covers the top unit of the
+// box and the earth the rest, in every group's look; a wall's own sprite covers the whole box.
+TEST_F(LevelDressingTest, GroundIsDressedInItsCollidersSize) {
+    for (const char* prefab : {"prefabs/ground_block", "prefabs/ground_block_canyon", "prefabs/ground_block_sky"}) {
+        SCOPED_TRACE(prefab);
+        SceneObject& block = build(std::string(R"({"prefab": ")") + prefab +
+                                   R"(", "components": {"BoxCollider": {"size": [6, 4]}}})");
+        auto part = [&](const char* name) { return block.findChild(name)->getComponent<SpriteRenderer>(); };
+        EXPECT_EQ(part("grass")->size(), (Vec2{6, 1}));
+        EXPECT_FLOAT_EQ(part("grass")->transform().localPosition().y, 1.5f);
+        EXPECT_EQ(part("earth")->size(), (Vec2{6, 3}));
+        EXPECT_FLOAT_EQ(part("earth")->transform().localPosition().y, -0.5f);
+    }
+    SceneObject& wall = build(R"({"prefab": "prefabs/wall_sky", "components": {"BoxCollider": {"size": [1, 9]}}})");
+    EXPECT_EQ(wall.getComponent<SpriteRenderer>()->size(), (Vec2{1, 9}));
+}
+
 }  // namespace
 }  // namespace slime::test

@@ -9,6 +9,7 @@
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
+#include "platform/audio/music_track.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
 #include "platform/core/scene.h"
@@ -113,6 +114,36 @@ TEST_F(AudioTest, PlayRestartsAndDisablingStops) {
     EXPECT_FALSE(s.isPlaying());
 }
 
+// A level's tune replaces the music while the level is there: a playing track starts the new tune,
+// the latest level wins when two overlap (a reload), and the track's own tune returns after both.
+TEST_F(AudioTest, TheMusicTrackPlaysTheLatestLevelsTuneAndItsOwnWhenNoneIsLeft) {
+    auto own = toneClip(1.f), canyon = toneClip(1.f), sky = toneClip(1.f);
+    AudioSource& music = source(own);
+    music.loop = true;
+    music.gameObject().addComponent<MusicTrack>();
+    music.play();
+    auto level = [&](const std::shared_ptr<AudioClip>& tune) -> SceneObject& {
+        SceneObject& o = scene.createObject("level");
+        o.addComponent<SceneMusic>().clip.set(tune);
+        return o;
+    };
+    scene.runFrames(10, kFrame);
+    SceneObject& first = level(canyon);
+    scene.runFrames(2, kFrame);
+    EXPECT_EQ(music.clip.get(), canyon.get());
+    EXPECT_TRUE(music.isPlaying());
+    EXPECT_LT(music.time(), 0.05f) << "the new tune starts from its beginning";
+    SceneObject& second = level(sky);
+    scene.runFrames(2, kFrame);
+    destroy(first);
+    scene.runFrames(2, kFrame);
+    EXPECT_EQ(music.clip.get(), sky.get());
+    destroy(second);
+    scene.runFrames(2, kFrame);
+    EXPECT_EQ(music.clip.get(), own.get());
+    EXPECT_TRUE(music.isPlaying());
+}
+
 TEST_F(AudioTest, PlayOnAwakeStartsWhenLoadedFromData) {
     std::string error;
     ASSERT_TRUE(loadSceneText(scene, R"({"objects": [{"name": "bgm", "components": [
@@ -122,7 +153,7 @@ TEST_F(AudioTest, PlayOnAwakeStartsWhenLoadedFromData) {
     auto* bgm = scene.find("bgm")->getComponent<AudioSource>();
     ASSERT_NE(bgm, nullptr);
     EXPECT_TRUE(bgm->isPlaying());
-    EXPECT_NEAR(bgm->clip->length(), 4.f, 0.01f);
+    EXPECT_NEAR(bgm->clip->length(), 16.f, 0.01f);  // eight bars at 120 beats a minute
 }
 
 TEST_F(AudioTest, OneShotsPlayBesideTheMainClipAndDoNotCount) {
@@ -200,12 +231,18 @@ TEST(AudioMixerTest, EndedVoicesFreeTheirClipAtTheNextStartAndOldIdsStayHarmless
 }
 
 TEST(AudioClipTest, GeneratedSoundsLoadAsMonoAtTheMixingRate) {
-    for (const char* name : {"jump", "landing", "coin", "button_in", "button_out", "stop", "music"}) {
+    struct Sound {
+        const char* name;
+        float longest;  // seconds: effects are short, the tunes loop every eight bars
+    };
+    const Sound sounds[] = {{"jump", 1}, {"landing", 1}, {"coin", 1}, {"button_in", 1}, {"button_out", 1}, {"stop", 1},
+                            {"music", 25}, {"music_canyon", 25}, {"music_sky", 25}};
+    for (auto [name, longest] : sounds) {
         std::string error;
         auto clip = Resources::load<AudioClip>(std::string("sounds/") + name, error);
         ASSERT_TRUE(clip) << error;
         EXPECT_GT(clip->length(), 0.05f) << name;
-        EXPECT_LT(clip->length(), 5.f) << name;
+        EXPECT_LT(clip->length(), longest) << name;
         float peak = 0;
         for (float s : clip->samples()) peak = std::max(peak, std::fabs(s));
         EXPECT_GT(peak, 0.3f) << name;

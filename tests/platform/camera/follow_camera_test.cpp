@@ -9,6 +9,7 @@
 #include "platform/core/scene.h"
 #include "platform/render/camera.h"
 #include "platform/render/screen.h"
+#include "platform/render/sprite.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/core/time.h"
 
@@ -239,4 +240,39 @@ TEST(BackdropFit, TheBackdropCoversTheViewInEveryShapeAndNeverShrinks) {
         EXPECT_GE(sprite.size().x + 1e-3f, 2 * cam.viewHalfExtents().x);
     }
     Screen::setSize(1920, 1080);
+}
+
+// A level's backdrop picture replaces the camera's own while the level is there, whatever order levels
+// come and go in (a reload builds the new level before the old one is gone): the latest one shown wins,
+// and the camera's own picture returns once none is left.
+TEST(SceneBackdrop, TheLatestLevelPictureIsShownAndTheOwnReturnsWhenAllAreGone) {
+    Scene scene;
+    SceneObject& camObject = scene.createObject("Main Camera");
+    camObject.addComponent<Camera>();
+    SceneObject& back = scene.createObject("background", &camObject);
+    auto& sprite = back.addComponent<SpriteRenderer>();
+    auto picture = [] { return std::make_shared<Sprite>(nullptr, PixelRect{0, 0, 1, 1}); };
+    auto own = picture(), canyon = picture(), sky = picture();
+    sprite.sprite.set(own, "own");
+    sprite.setSize({28, 14});
+    back.addComponent<BackdropFit>();
+    auto place = [&](const std::shared_ptr<Sprite>& picture) -> SceneObject& {
+        SceneObject& level = scene.createObject("level");
+        level.addComponent<SceneBackdrop>().sprite.set(picture, "picture");
+        return level;
+    };
+    scene.runFrames(1);
+    EXPECT_EQ(sprite.sprite.get(), own.get());
+    SceneObject& first = place(canyon);
+    scene.runFrames(1);
+    EXPECT_EQ(sprite.sprite.get(), canyon.get());
+    SceneObject& second = place(sky);  // the next level arrives before the first has gone
+    scene.runFrames(1);
+    destroy(first);
+    scene.runFrames(1);
+    EXPECT_EQ(sprite.sprite.get(), sky.get());
+    second.setActive(false);
+    scene.runFrames(1);
+    EXPECT_EQ(sprite.sprite.get(), own.get());
+    EXPECT_EQ(sprite.sprite.path(), "own");
 }

@@ -25,15 +25,6 @@ void WobboAABB::expandToInclude(Vec2 point) {
         Max.y = point.y;
 }
 
-bool WobboAABB::contains(Vec2 point) const {
-    if (Validity == PointValidity::Invalid) return false;
-    return point.x >= Min.x && point.x <= Max.x && point.y >= Min.y && point.y <= Max.y;
-}
-
-bool WobboAABB::intersects(const WobboAABB& other) const {
-    return Min.y <= other.Max.y && other.Min.y <= Max.y && Min.x <= other.Max.x && other.Min.x <= Max.x;
-}
-
 void WobboAABB::DebugDrawMe() const {
     if (Validity == PointValidity::Invalid) return;  // no box to show
     const Vec3 a{Min.x, Min.y, 0}, b{Max.x, Min.y, 0}, c{Max.x, Max.y, 0}, d{Min.x, Max.y, 0};

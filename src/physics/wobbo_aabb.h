@@ -19,10 +19,15 @@ struct WobboAABB {
 
     void clear();
     void expandToInclude(Vec2 point);
-    // Bounds included; false for an invalid box.
-    bool contains(Vec2 point) const;
+    // Bounds included; false for an invalid box. Inline: contact detection asks it for every vertex.
+    bool contains(Vec2 point) const {
+        if (Validity == PointValidity::Invalid) return false;
+        return point.x >= Min.x && point.x <= Max.x && point.y >= Min.y && point.y <= Max.y;
+    }
     // Overlap with bounds included. Validity is not consulted.
-    bool intersects(const WobboAABB& other) const;
+    bool intersects(const WobboAABB& other) const {
+        return Min.y <= other.Max.y && other.Min.y <= Max.y && Min.x <= other.Max.x && other.Min.x <= Max.x;
+    }
     // Draws the outline as debug lines (an invalid box draws nothing).
     void DebugDrawMe() const;
 };

@@ -144,7 +144,7 @@ void WobboCollisionDetection::BodyCollide(const SupplementaryColliderInfo& infoA
     std::vector<WobboContact>& found = scratch.found;
     found.clear();
     run(found);
-    contacts.insert(contacts.end(), found.begin(), found.end());
+    contacts.insert(contacts.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
     found.clear();
 }
 

@@ -23,6 +23,33 @@ void WobboContact::Clear() {
     normal_ = tangent_ = Vec2{};
 }
 
+WobboContact& WobboContact::operator=(WobboContact&& other) noexcept {
+    if (this == &other) return *this;
+    // The references leave `other` first, so that the copy of everything else copies empty ones.
+    Ref<WobboBody> movedBodyA, movedBodyB;
+    Ref<Collider> movedColliderA, movedColliderB;
+    Ref<RigidBody2D> movedRigidbodyA, movedRigidbodyB;
+    Ref<tVelocity> movedTrackerA, movedTrackerB;
+    movedBodyA.swap(other.bodyA);
+    movedBodyB.swap(other.bodyB);
+    movedColliderA.swap(other.colliderA);
+    movedColliderB.swap(other.colliderB);
+    movedRigidbodyA.swap(other.rigidbodyA);
+    movedRigidbodyB.swap(other.rigidbodyB);
+    movedTrackerA.swap(other.tVelocityA);
+    movedTrackerB.swap(other.tVelocityB);
+    *this = static_cast<const WobboContact&>(other);
+    bodyA.swap(movedBodyA);
+    bodyB.swap(movedBodyB);
+    colliderA.swap(movedColliderA);
+    colliderB.swap(movedColliderB);
+    rigidbodyA.swap(movedRigidbodyA);
+    rigidbodyB.swap(movedRigidbodyB);
+    tVelocityA.swap(movedTrackerA);
+    tVelocityB.swap(movedTrackerB);
+    return *this;
+}
+
 WobboBody* WobboContact::GetOtherBody(const WobboBody* body) const {
     if (bodyA.get() == body) return bodyB.get();
     if (bodyB.get() == body) return bodyA.get();

@@ -10,6 +10,7 @@
 // is destroyed, so a contact kept in a body's previous-collision list never dangles. The transforms
 // are plain pointers: they belong to the colliders' objects and are only valid while those live.
 #include <cstdint>
+#include <utility>
 
 #include "platform/core/math.h"
 #include "platform/core/object.h"
@@ -54,6 +55,12 @@ public:
     Ref<tVelocity> tVelocityB;
 
     WobboContact() = default;
+    WobboContact(const WobboContact&) = default;
+    WobboContact& operator=(const WobboContact&) = default;
+    // A move hands the references over instead of counting each up and down again (detection moves
+    // its contacts between lists); the moved-from contact is left with empty references.
+    WobboContact(WobboContact&& other) noexcept { *this = std::move(other); }
+    WobboContact& operator=(WobboContact&& other) noexcept;
 
     Vec2 normal() const { return normal_; }
     // Also sets the tangent to perp(value).

@@ -101,20 +101,32 @@ const std::vector<uint8_t>& WobboWorld::sleepReadyIslands() {
 
 std::shared_ptr<WobboCollision> WobboWorld::acquireCollision() {
     // A pooled record is free when the pool holds the only reference: no body lists it any more and
-    // no one kept it. The search goes on from the last one handed out, where the records freed
-    // longest ago are.
-    const size_t n = collisionPool_.size();
-    for (size_t k = 0; k < n; ++k) {
-        const size_t i = (collisionPoolCursor_ + k) % n;
-        if (collisionPool_[i].use_count() != 1) continue;
-        collisionPoolCursor_ = i + 1;
-        WobboCollision& collision = *collisionPool_[i];
-        collision.contacts.clear();  // keeps the storage
-        collision.ignore = false;
-        return collisionPool_[i];
+    // no one kept it, and then nothing but this call can take it again. One sweep over the pool lists
+    // every free record; they are handed out from that list until it runs dry. A sweep that finds
+    // none grows the pool by a quarter, so that sweeps stay rare however many records are in use
+    // (bodies asleep in a big pile hold theirs for many steps).
+    while (freeCollisions_.empty()) {
+        const size_t n = collisionPool_.size();
+        for (size_t i = n; i-- > 0;)
+            if (collisionPool_[i].use_count() == 1) freeCollisions_.push_back(i);
+        if (!freeCollisions_.empty()) break;
+        const size_t added = std::max<size_t>(8, n / 4);
+        for (size_t k = 0; k < added; ++k) collisionPool_.push_back(std::make_shared<WobboCollision>());
+        for (size_t i = n + added; i-- > n;) freeCollisions_.push_back(i);
     }
-    collisionPoolCursor_ = 0;
-    return collisionPool_.emplace_back(std::make_shared<WobboCollision>());
+    const size_t i = freeCollisions_.back();
+    freeCollisions_.pop_back();
+    lastHandedOut_ = i;
+    WobboCollision& collision = *collisionPool_[i];
+    collision.contacts.clear();  // keeps the storage
+    collision.ignore = false;
+    return collisionPool_[i];
+}
+
+void WobboWorld::returnUnusedCollision(const std::shared_ptr<WobboCollision>& collision) {
+    // Most pairs of a pile touch only by their boxes, and their detection finds nothing.
+    if (lastHandedOut_ < collisionPool_.size() && collisionPool_[lastHandedOut_] == collision)
+        freeCollisions_.push_back(lastHandedOut_);
 }
 
 Bounds WobboWorld::colliderBounds(const Collider& collider) {
@@ -319,7 +331,10 @@ void WobboBody::triggered(Collider& coll) {
         world->BodyCollide(static_cast<CircleCollider&>(coll), *infoA, contacts);
     else
         world->BodyCollide(*infoA, *infoB, contacts);
-    if (contacts.empty()) return;
+    if (contacts.empty()) {
+        world->returnUnusedCollision(collision);
+        return;
+    }
 
     reportTouch(coll, *ownCollider, contacts.front(), *world);
     recordCollision(collision, coll, *ownCollider);

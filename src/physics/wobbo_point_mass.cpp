@@ -25,8 +25,6 @@ void WobboPointMass::setMass(float value) {
     }
 }
 
-bool WobboPointMass::isImmovable() const { return std::isinf(mMass); }
-
 Vec2 WobboPointMass::LocalPosition() const {
     const Transform* t = body ? body->myTransform : nullptr;
     return t ? t->inverseTransformPoint(Vec3(mPosition)).xy() : mPosition;

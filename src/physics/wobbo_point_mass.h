@@ -1,6 +1,8 @@
 #pragma once
 // One simulated particle of a soft body. Positions are in world coordinates; the local frame is the
 // owning body's transform.
+#include <cmath>
+
 #include "platform/core/math.h"
 
 namespace slime {
@@ -39,7 +41,7 @@ struct WobboPointMass {
     Vec2 LocalPosition() const;
     void setLocalPosition(Vec2 value);
 
-    bool isImmovable() const;
+    bool isImmovable() const { return std::isinf(mMass); }
 
     // Adds the external and persistent forces to `force` (left there for the body to clear), then
     // semi-implicit step: v += F/m dt, x += F/m dt^2 / 2 + v dt with the updated v.

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <limits>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "physics/wobbo_vector_tools.h"
 
@@ -31,17 +34,49 @@ bool onOutline(std::span<const Vec2> shape, Vec2 point) {
 
 }  // namespace
 
+namespace {
+
+// Whether the ray from `point` towards +x crosses the edge from vj to vi: one end strictly below the
+// point and the other at or above it (the division is then safe: the two ends differ in y), and
+// the crossing at or right of the point.
+inline bool crossesRay(Vec2 vi, Vec2 vj, Vec2 point) {
+    return (vj.y < point.y) == (point.y <= vi.y) &&
+           point.x <= vi.x + (point.y - vi.y) * (vj.x - vi.x) / (vj.y - vi.y);
+}
+
+}  // namespace
+
 bool WobboShapeTools::Contains(std::span<const Vec2> shape, Vec2 point) {
-    bool inside = false;
     const size_t n = shape.size();
-    for (size_t i = 0, j = n - 1; i < n; j = i++) {
-        Vec2 vi = shape[i], vj = shape[j];
-        // One end strictly below the point and the other at or above it; the division is safe
-        // because the two ends then differ in y.
-        if ((vj.y < point.y) == (point.y <= vi.y) &&
-            point.x <= vi.x + (point.y - vi.y) * (vj.x - vi.x) / (vj.y - vi.y))
-            inside = !inside;
+    if (n == 0) return false;
+    // Inside when the ray crosses the outline an odd number of times: edge (i - 1, i) for every i.
+    bool inside = crossesRay(shape[0], shape[n - 1], point);
+    size_t i = 1;
+#ifdef __SSE2__
+    // Four edges at a time, with the scalar test's operations in the same order (SSE rounds them
+    // as the scalar unit does); an edge whose ends do not straddle the point is masked out, so
+    // its division by a zero height does not matter.
+    const __m128 px = _mm_set1_ps(point.x), py = _mm_set1_ps(point.y);
+    int crossings = 0;  // a mask of four lanes; only the parity of each lane's count matters
+    const float* base = &shape[0].x;
+    for (; i + 4 <= n; i += 4) {
+        const __m128 lowI = _mm_loadu_ps(base + 2 * i), highI = _mm_loadu_ps(base + 2 * i + 4);
+        const __m128 lowJ = _mm_loadu_ps(base + 2 * i - 2), highJ = _mm_loadu_ps(base + 2 * i + 2);
+        const __m128 xi = _mm_shuffle_ps(lowI, highI, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 yi = _mm_shuffle_ps(lowI, highI, _MM_SHUFFLE(3, 1, 3, 1));
+        const __m128 xj = _mm_shuffle_ps(lowJ, highJ, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 yj = _mm_shuffle_ps(lowJ, highJ, _MM_SHUFFLE(3, 1, 3, 1));
+        // Straddling is (yj < py) == (py <= yi): the complement of their difference.
+        const __m128 apart = _mm_xor_ps(_mm_cmplt_ps(yj, py), _mm_cmple_ps(py, yi));
+        const __m128 crossingX =
+            _mm_add_ps(xi, _mm_div_ps(_mm_mul_ps(_mm_sub_ps(py, yi), _mm_sub_ps(xj, xi)), _mm_sub_ps(yj, yi)));
+        const __m128 crosses = _mm_andnot_ps(apart, _mm_cmple_ps(px, crossingX));
+        crossings ^= _mm_movemask_ps(crosses);
     }
+    if ((0x6996 >> crossings) & 1) inside = !inside;  // 0x6996: the odd four-bit numbers
+#endif
+    for (; i < n; ++i)
+        if (crossesRay(shape[i], shape[i - 1], point)) inside = !inside;
     return inside;
 }
 

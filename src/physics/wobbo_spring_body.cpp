@@ -218,18 +218,17 @@ namespace {
 // Square roots and divisions are what the spring loops wait for: with SSE they run four at a time.
 // SSE's square root and division round exactly as the scalar ones do, so the results are the same.
 #ifdef __SSE2__
-void springForces4(const float* dx, const float* dy, const float* dvx, const float* dvy, __m128 distance,
-                   __m128 stiffness, __m128 damping, float* fx, float* fy) {
-    const __m128 x = _mm_loadu_ps(dx), y = _mm_loadu_ps(dy);
+void springForces4(__m128 x, __m128 y, __m128 dvx, __m128 dvy, __m128 distance, __m128 stiffness, __m128 damping,
+                   __m128& fx, __m128& fy) {
     const __m128 lengthSquared = _mm_add_ps(_mm_mul_ps(x, x), _mm_mul_ps(y, y));
     const __m128 length = _mm_sqrt_ps(lengthSquared);
     const __m128 nx = _mm_div_ps(x, length), ny = _mm_div_ps(y, length);
-    const __m128 closingSpeed = _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(dvx), nx), _mm_mul_ps(_mm_loadu_ps(dvy), ny));
+    const __m128 closingSpeed = _mm_add_ps(_mm_mul_ps(dvx, nx), _mm_mul_ps(dvy, ny));
     const __m128 magnitude =
         _mm_sub_ps(_mm_mul_ps(_mm_sub_ps(distance, length), stiffness), _mm_mul_ps(closingSpeed, damping));
     const __m128 keep = _mm_cmpge_ps(lengthSquared, _mm_set1_ps(1e-10f));  // short springs: no force
-    _mm_storeu_ps(fx, _mm_and_ps(keep, _mm_mul_ps(nx, magnitude)));
-    _mm_storeu_ps(fy, _mm_and_ps(keep, _mm_mul_ps(ny, magnitude)));
+    fx = _mm_and_ps(keep, _mm_mul_ps(nx, magnitude));
+    fy = _mm_and_ps(keep, _mm_mul_ps(ny, magnitude));
 }
 #endif
 
@@ -256,6 +255,8 @@ bool WobboSpringBody::loadSubStepArrays() {
                                   &a.restX, &a.restY})
         v->resize(n);
     a.movable.resize(n);
+    a.packedState.resize(4 * n);
+    a.packedForce.resize(2 * n);
     for (size_t i = 0; i < n; ++i) {
         const WobboPointMass& pm = i < edges ? mEdgePointMasses[i] : mInternalPointMasses[i - edges];
         const Vec2 rest = i < edges ? mBaseShape.mEdgeVertices[i] : mBaseShape.mInternalVertices[i - edges];
@@ -270,28 +271,29 @@ bool WobboSpringBody::loadSubStepArrays() {
         a.ey[i] = external.y;
         a.inverseMass[i] = pm.mInverseMass;
         a.multiplier[i] = pm.shapeMatchingMultiplier;
-        a.movable[i] = !pm.isImmovable();
+        a.movable[i] = pm.isImmovable() ? 0u : ~0u;
         a.restX[i] = rest.x;
         a.restY[i] = rest.y;
     }
-    a.springA.clear();
-    a.springB.clear();
-    a.springLength.clear();
-    a.springK.clear();
-    a.springDamping.clear();
+    // Sized for every spring first and written by index: a push per field and spring cost more
+    // than the copy itself.
+    const size_t most = mEdgeSprings.size() + mInternalSprings.size() + mCustomSprings.size();
+    for (std::vector<int32_t>* v : {&a.springA, &a.springB}) v->resize(most);
+    for (std::vector<float>* v : {&a.springLength, &a.springK, &a.springDamping}) v->resize(most);
+    size_t count = 0;
     for (const std::vector<WobboSpring>* springs : {&mEdgeSprings, &mInternalSprings, &mCustomSprings})
         for (const WobboSpring& spring : *springs) {
             // As applySprings: springs with indices the body does not have are skipped.
             if (uint32_t(spring.pointMassA) >= n || uint32_t(spring.pointMassB) >= n) continue;
-            a.springA.push_back(spring.pointMassA);
-            a.springB.push_back(spring.pointMassB);
-            a.springLength.push_back(spring.scaledLength * spring.lengthMultiplier);
-            a.springK.push_back(spring.stiffness);
-            a.springDamping.push_back(spring.damping);
+            a.springA[count] = spring.pointMassA;
+            a.springB[count] = spring.pointMassB;
+            a.springLength[count] = spring.scaledLength * spring.lengthMultiplier;
+            a.springK[count] = spring.stiffness;
+            a.springDamping[count] = spring.damping;
+            ++count;
         }
-    // Shared by the springs and shape matching (one entry per point mass).
-    for (std::vector<float>* v : {&a.springFx, &a.springFy, &a.springDx, &a.springDy, &a.springDvx, &a.springDvy})
-        v->resize(std::max(a.springA.size(), n));
+    for (std::vector<int32_t>* v : {&a.springA, &a.springB}) v->resize(count);
+    for (std::vector<float>* v : {&a.springLength, &a.springK, &a.springDamping}) v->resize(count);
     return true;
 }
 
@@ -308,41 +310,67 @@ void WobboSpringBody::storeSubStepArrays() {
 
 void WobboSpringBody::springForcesOnArrays() {
     SubStepArrays& a = subStep_;
-    const size_t count = a.springA.size();
+    const size_t count = a.springA.size(), n = a.x.size();
     const int32_t* __restrict pa = a.springA.data();
     const int32_t* __restrict pb = a.springB.data();
-    float* __restrict dx = a.springDx.data();
-    float* __restrict dy = a.springDy.data();
-    float* __restrict dvx = a.springDvx.data();
-    float* __restrict dvy = a.springDvy.data();
-    // Gathered into contiguous differences first, so that the square roots and divisions below run
-    // over whole vectors; positions do not change meanwhile, and the forces are added in spring order.
-    for (size_t s = 0; s < count; ++s) {
-        const int32_t i = pa[s], j = pb[s];
-        dx[s] = a.x[size_t(i)] - a.x[size_t(j)];
-        dy[s] = a.y[size_t(i)] - a.y[size_t(j)];
-        dvx[s] = a.vx[size_t(i)] - a.vx[size_t(j)];
-        dvy[s] = a.vy[size_t(i)] - a.vy[size_t(j)];
-    }
     const float* __restrict length = a.springLength.data();
     const float* __restrict k = a.springK.data();
     const float* __restrict damping = a.springDamping.data();
-    float* __restrict sfx = a.springFx.data();
-    float* __restrict sfy = a.springFy.data();
-    size_t s = 0;
-#ifdef __SSE2__
-    for (; s + 4 <= count; s += 4)
-        springForces4(dx + s, dy + s, dvx + s, dvy + s, _mm_loadu_ps(length + s), _mm_loadu_ps(k + s),
-                      _mm_loadu_ps(damping + s), sfx + s, sfy + s);
-#endif
-    for (; s < count; ++s) springForce(dx[s], dy[s], dvx[s], dvy[s], length[s], k[s], damping[s], sfx[s], sfy[s]);
     float* __restrict fx = a.fx.data();
     float* __restrict fy = a.fy.data();
-    for (s = 0; s < count; ++s) {
-        fx[pa[s]] += sfx[s];
-        fy[pa[s]] += sfy[s];
-        fx[pb[s]] -= sfx[s];
-        fy[pb[s]] -= sfy[s];
+    // Each spring reads both its ends and adds to both: with every point's position and velocity
+    // side by side (x, y, vx, vy) and its force as a pair (fx, fy), an end is one load and a force
+    // one load and one store. The forces are still added in spring order, end A then end B.
+    float* __restrict state = a.packedState.data();
+    float* __restrict force = a.packedForce.data();
+    for (size_t i = 0; i < n; ++i) {
+        state[4 * i] = a.x[i];
+        state[4 * i + 1] = a.y[i];
+        state[4 * i + 2] = a.vx[i];
+        state[4 * i + 3] = a.vy[i];
+        force[2 * i] = fx[i];
+        force[2 * i + 1] = fy[i];
+    }
+    size_t s = 0;
+#ifdef __SSE2__
+    const auto end = [state](int32_t i) { return _mm_loadu_ps(state + 4 * size_t(i)); };
+    // One spring's (fx, fy) in the low half of `pair`, added at end A and taken off at end B.
+    const auto addPair = [force](int32_t i, int32_t j, __m128 pair) {
+        double* at = reinterpret_cast<double*>(force + 2 * size_t(i));
+        _mm_store_sd(at, _mm_castps_pd(_mm_add_ps(_mm_castpd_ps(_mm_load_sd(at)), pair)));
+        double* bt = reinterpret_cast<double*>(force + 2 * size_t(j));
+        _mm_store_sd(bt, _mm_castps_pd(_mm_sub_ps(_mm_castpd_ps(_mm_load_sd(bt)), pair)));
+    };
+    for (; s + 4 <= count; s += 4) {
+        // Four springs' differences (A minus B), one row per spring, turned into one row per quantity.
+        __m128 dx = _mm_sub_ps(end(pa[s]), end(pb[s]));  // spring s: dx, dy, dvx, dvy
+        __m128 dy = _mm_sub_ps(end(pa[s + 1]), end(pb[s + 1]));
+        __m128 dvx = _mm_sub_ps(end(pa[s + 2]), end(pb[s + 2]));
+        __m128 dvy = _mm_sub_ps(end(pa[s + 3]), end(pb[s + 3]));
+        _MM_TRANSPOSE4_PS(dx, dy, dvx, dvy);  // now dx holds the four springs' dx, and so on
+        __m128 forceX, forceY;
+        springForces4(dx, dy, dvx, dvy, _mm_loadu_ps(length + s), _mm_loadu_ps(k + s), _mm_loadu_ps(damping + s),
+                      forceX, forceY);
+        const __m128 first = _mm_unpacklo_ps(forceX, forceY), second = _mm_unpackhi_ps(forceX, forceY);
+        addPair(pa[s], pb[s], first);
+        addPair(pa[s + 1], pb[s + 1], _mm_movehl_ps(first, first));
+        addPair(pa[s + 2], pb[s + 2], second);
+        addPair(pa[s + 3], pb[s + 3], _mm_movehl_ps(second, second));
+    }
+#endif
+    for (; s < count; ++s) {
+        const float* i = state + 4 * size_t(pa[s]);
+        const float* j = state + 4 * size_t(pb[s]);
+        float sfx = 0, sfy = 0;
+        springForce(i[0] - j[0], i[1] - j[1], i[2] - j[2], i[3] - j[3], length[s], k[s], damping[s], sfx, sfy);
+        force[2 * size_t(pa[s])] += sfx;
+        force[2 * size_t(pa[s]) + 1] += sfy;
+        force[2 * size_t(pb[s])] -= sfx;
+        force[2 * size_t(pb[s]) + 1] -= sfy;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        fx[i] = force[2 * i];
+        fy[i] = force[2 * i + 1];
     }
 }
 
@@ -358,37 +386,49 @@ void WobboSpringBody::shapeMatchingOnArrays(float deltaTime) {
     const float k = mShapeSpringK, damping = mShapeSpringDamp, px = prevPosition.x, py = prevPosition.y;
     const float* __restrict rx = a.restX.data();
     const float* __restrict ry = a.restY.data();
-    float* __restrict dx = a.springDx.data();  // the spring scratch, free again by now
-    float* __restrict dy = a.springDy.data();
-    float* __restrict dvx = a.springDvx.data();
-    float* __restrict dvy = a.springDvy.data();
-    for (size_t i = 0; i < n; ++i) {
-        // The target: the rest vertex placed by the transform now; its velocity: from where the
-        // previous integration placed it. A zero-length spring pulls the point towards it.
+    const float* __restrict x = a.x.data();
+    const float* __restrict y = a.y.data();
+    const float* __restrict vx = a.vx.data();
+    const float* __restrict vy = a.vy.data();
+    const float* __restrict multiplier = a.multiplier.data();
+    float* __restrict fx = a.fx.data();
+    float* __restrict fy = a.fy.data();
+    // The target: the rest vertex placed by the transform now; its velocity: from where the previous
+    // integration placed it. A zero-length spring pulls the point towards it.
+    size_t i = 0;
+#ifdef __SSE2__
+    const __m128 ma = _mm_set1_ps(m.a), mb = _mm_set1_ps(m.b), mc = _mm_set1_ps(m.c), md = _mm_set1_ps(m.d);
+    const __m128 mtx = _mm_set1_ps(m.tx), mty = _mm_set1_ps(m.ty);
+    const __m128 scaleX = _mm_set1_ps(scale.x), scaleY = _mm_set1_ps(scale.y);
+    const __m128 cosine = _mm_set1_ps(c), sine = _mm_set1_ps(sn), inverse = _mm_set1_ps(inverseStep);
+    const __m128 prevX0 = _mm_set1_ps(px), prevY0 = _mm_set1_ps(py);
+    const __m128 stiffness = _mm_set1_ps(k), damp = _mm_set1_ps(damping);
+    for (; i + 4 <= n; i += 4) {
+        const __m128 restX = _mm_loadu_ps(rx + i), restY = _mm_loadu_ps(ry + i);
+        const __m128 tx = _mm_add_ps(_mm_add_ps(_mm_mul_ps(ma, restX), _mm_mul_ps(mc, restY)), mtx);
+        const __m128 ty = _mm_add_ps(_mm_add_ps(_mm_mul_ps(mb, restX), _mm_mul_ps(md, restY)), mty);
+        const __m128 sx = _mm_mul_ps(restX, scaleX), sy = _mm_mul_ps(restY, scaleY);
+        const __m128 prevX = _mm_add_ps(prevX0, _mm_sub_ps(_mm_mul_ps(sx, cosine), _mm_mul_ps(sy, sine)));
+        const __m128 prevY = _mm_add_ps(prevY0, _mm_add_ps(_mm_mul_ps(sx, sine), _mm_mul_ps(sy, cosine)));
+        const __m128 tvx = _mm_mul_ps(_mm_sub_ps(tx, prevX), inverse), tvy = _mm_mul_ps(_mm_sub_ps(ty, prevY), inverse);
+        __m128 forceX, forceY;
+        springForces4(_mm_sub_ps(_mm_loadu_ps(x + i), tx), _mm_sub_ps(_mm_loadu_ps(y + i), ty),
+                      _mm_sub_ps(_mm_loadu_ps(vx + i), tvx), _mm_sub_ps(_mm_loadu_ps(vy + i), tvy), _mm_setzero_ps(),
+                      stiffness, damp, forceX, forceY);
+        const __m128 mult = _mm_loadu_ps(multiplier + i);
+        _mm_storeu_ps(fx + i, _mm_add_ps(_mm_loadu_ps(fx + i), _mm_mul_ps(forceX, mult)));
+        _mm_storeu_ps(fy + i, _mm_add_ps(_mm_loadu_ps(fy + i), _mm_mul_ps(forceY, mult)));
+    }
+#endif
+    for (; i < n; ++i) {
         const float tx = m.a * rx[i] + m.c * ry[i] + m.tx, ty = m.b * rx[i] + m.d * ry[i] + m.ty;
         const float sx = rx[i] * scale.x, sy = ry[i] * scale.y;
         const float prevX = px + (sx * c - sy * sn), prevY = py + (sx * sn + sy * c);
         const float tvx = (tx - prevX) * inverseStep, tvy = (ty - prevY) * inverseStep;
-        dx[i] = a.x[i] - tx;
-        dy[i] = a.y[i] - ty;
-        dvx[i] = a.vx[i] - tvx;
-        dvy[i] = a.vy[i] - tvy;
-    }
-    float* __restrict sfx = a.springFx.data();
-    float* __restrict sfy = a.springFy.data();
-    size_t i = 0;
-#ifdef __SSE2__
-    for (; i + 4 <= n; i += 4)
-        springForces4(dx + i, dy + i, dvx + i, dvy + i, _mm_setzero_ps(), _mm_set1_ps(k), _mm_set1_ps(damping), sfx + i,
-                      sfy + i);
-#endif
-    for (; i < n; ++i) springForce(dx[i], dy[i], dvx[i], dvy[i], 0, k, damping, sfx[i], sfy[i]);
-    const float* __restrict multiplier = a.multiplier.data();
-    float* __restrict fx = a.fx.data();
-    float* __restrict fy = a.fy.data();
-    for (i = 0; i < n; ++i) {
-        fx[i] += sfx[i] * multiplier[i];
-        fy[i] += sfy[i] * multiplier[i];
+        float sfx = 0, sfy = 0;
+        springForce(x[i] - tx, y[i] - ty, vx[i] - tvx, vy[i] - tvy, 0, k, damping, sfx, sfy);
+        fx[i] += sfx * multiplier[i];
+        fy[i] += sfy * multiplier[i];
     }
 }
 
@@ -405,8 +445,35 @@ void WobboSpringBody::integrateArrays(float deltaTime) {
     const float* __restrict ex = a.ex.data();
     const float* __restrict ey = a.ey.data();
     const float* __restrict inverseMass = a.inverseMass.data();
-    const uint8_t* __restrict movable = a.movable.data();
-    for (size_t i = 0; i < n; ++i) {
+    const uint32_t* __restrict movable = a.movable.data();
+    size_t i = 0;
+#ifdef __SSE2__
+    const __m128 step = _mm_set1_ps(deltaTime), squared = _mm_set1_ps(stepSquared), half = _mm_set1_ps(0.5f);
+    const auto select = [](__m128 moves, __m128 moved, __m128 kept) {
+        return _mm_or_ps(_mm_and_ps(moves, moved), _mm_andnot_ps(moves, kept));
+    };
+    for (; i + 4 <= n; i += 4) {
+        const __m128 forceX = _mm_add_ps(_mm_loadu_ps(fx + i), _mm_loadu_ps(ex + i));
+        const __m128 forceY = _mm_add_ps(_mm_loadu_ps(fy + i), _mm_loadu_ps(ey + i));
+        const __m128 im = _mm_loadu_ps(inverseMass + i);
+        const __m128 oldVx = _mm_loadu_ps(vx + i), oldVy = _mm_loadu_ps(vy + i);
+        const __m128 oldX = _mm_loadu_ps(x + i), oldY = _mm_loadu_ps(y + i);
+        const __m128 newVx = _mm_add_ps(oldVx, _mm_mul_ps(_mm_mul_ps(forceX, im), step));
+        const __m128 newVy = _mm_add_ps(oldVy, _mm_mul_ps(_mm_mul_ps(forceY, im), step));
+        const __m128 newX = _mm_add_ps(
+            oldX, _mm_add_ps(_mm_mul_ps(_mm_mul_ps(_mm_mul_ps(forceX, half), im), squared), _mm_mul_ps(newVx, step)));
+        const __m128 newY = _mm_add_ps(
+            oldY, _mm_add_ps(_mm_mul_ps(_mm_mul_ps(_mm_mul_ps(forceY, half), im), squared), _mm_mul_ps(newVy, step)));
+        const __m128 moves = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(movable + i)));
+        _mm_storeu_ps(vx + i, select(moves, newVx, oldVx));
+        _mm_storeu_ps(vy + i, select(moves, newVy, oldVy));
+        _mm_storeu_ps(x + i, select(moves, newX, oldX));
+        _mm_storeu_ps(y + i, select(moves, newY, oldY));
+        _mm_storeu_ps(fx + i, _mm_setzero_ps());  // ClearForces
+        _mm_storeu_ps(fy + i, _mm_setzero_ps());
+    }
+#endif
+    for (; i < n; ++i) {
         // WobboPointMass::integrate: v += F/m dt, x += F/m dt^2 / 2 + v dt.
         const float forceX = fx[i] + ex[i], forceY = fy[i] + ey[i];
         const float newVx = vx[i] + forceX * inverseMass[i] * deltaTime;
@@ -424,7 +491,7 @@ void WobboSpringBody::integrateArrays(float deltaTime) {
     prevPosition = Position();
     mLastAngle = Angle();
     // The pose is derived from the outline.
-    for (size_t i = 0; i < mEdgePointMasses.size(); ++i) mEdgePointMasses[i].mPosition = {x[i], y[i]};
+    for (size_t e = 0; e < mEdgePointMasses.size(); ++e) mEdgePointMasses[e].mPosition = {x[e], y[e]};
 }
 
 void WobboSpringBody::runSubSteps(float h, int32_t iterations) {

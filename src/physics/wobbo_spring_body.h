@@ -146,11 +146,11 @@ private:
         std::vector<float> x, y, vx, vy, fx, fy;  // position, velocity, force of the sub-step
         std::vector<float> ex, ey;                // external plus persistent force of the step
         std::vector<float> inverseMass, multiplier, restX, restY;
-        std::vector<uint8_t> movable;
+        std::vector<uint32_t> movable;  // all bits set for a point mass that moves, 0 for an immovable one
         std::vector<int32_t> springA, springB;
         std::vector<float> springLength, springK, springDamping;
-        std::vector<float> springDx, springDy, springDvx, springDvy;  // A minus B
-        std::vector<float> springFx, springFy;
+        std::vector<float> packedState;  // x, y, vx, vy of each point mass, for the springs
+        std::vector<float> packedForce;  // fx, fy of each point mass, for the springs
     };
     SubStepArrays subStep_;
     bool loadSubStepArrays();

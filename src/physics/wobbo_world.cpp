@@ -173,7 +173,8 @@ void WobboWorld::validate() const {
         for (int32_t engaged : record->numEngagments)
             SLIME_ASSERT(engaged == 0, "velocity changes were queued and never applied");
     }
-    SLIME_ASSERT(collisionPoolCursor_ <= collisionPool_.size(), "the collision pool cursor is past its end");
+    for (size_t i : freeCollisions_)
+        SLIME_ASSERT(i < collisionPool_.size(), "a free collision record is past the pool's end");
     for (const std::shared_ptr<WobboCollision>& collision : collisionPool_)
         SLIME_ASSERT(collision != nullptr, "an empty collision in the pool");
 }

@@ -119,6 +119,8 @@ public:
     // lists and no one else holds any more, else a new one. Its contact storage is kept from earlier
     // use, so a running pile builds its collisions without allocating.
     std::shared_ptr<WobboCollision> acquireCollision();
+    // The record just acquired found no contact and is given back: the next acquire hands it out again.
+    void returnUnusedCollision(const std::shared_ptr<WobboCollision>& collision);
     // collider.bounds(), worked out in a buffer of the world's own.
     Bounds colliderBounds(const Collider& collider);
 
@@ -175,7 +177,8 @@ private:
 
     // ---- kept between steps, so that a running step allocates nothing ----
     std::vector<std::shared_ptr<WobboCollision>> collisionPool_;  // every record handed out
-    size_t collisionPoolCursor_ = 0;                              // where the next search begins
+    std::vector<size_t> freeCollisions_;  // pool indices found free, handed out from the back
+    size_t lastHandedOut_ = 0;            // pool index of the last record handed out
     WobboCollisionDetection::Scratch detectionScratch_;
     std::vector<WobboContact> settleContacts_;  // settleSoftPair
     std::vector<WobboJoint*> jointsToSolve_;  // this step's joints, while solving may unregister some

@@ -77,6 +77,48 @@ TEST(WobboContact, OtherSideLookupsTreatNoneAsAnIdentity) {
     EXPECT_EQ(c.GetOtherCollider(nullptr), &a);
 }
 
+// A move carries every field over and leaves the source's references empty; a destroyed collider
+// still empties the moved references.
+TEST(WobboContact, AMoveCarriesEverythingOverAndEmptiesTheSource) {
+    ColliderScene s;
+    BoxCollider& a = s.box({1, 1});
+    BoxCollider& b = s.box({2, 1});
+    WobboContact c;
+    c.colliderA = &a;
+    c.colliderB = &b;
+    c.transformA = &a.transform();
+    c.bodyApm = 3;
+    c.bodyBpmA = 4;
+    c.hitPoint = {1, 2};
+    c.penetration = 0.25f;
+    c.toi = 0.4f;
+    c.setNormal({0, 1});
+    c.passedThrough = true;
+    const WobboContact copy = c;
+    WobboContact moved = std::move(c);
+    EXPECT_EQ(c.colliderA.get(), nullptr);
+    EXPECT_EQ(c.colliderB.get(), nullptr);
+    std::vector<WobboContact> list;
+    list.push_back(copy);
+    list.push_back(std::move(moved));
+    list.erase(list.begin());  // moves the second onto the first
+    ASSERT_EQ(list.size(), 1u);
+    const WobboContact& kept = list.front();
+    EXPECT_EQ(kept.colliderA.get(), &a);
+    EXPECT_EQ(kept.colliderB.get(), &b);
+    EXPECT_EQ(kept.transformA, &a.transform());
+    EXPECT_EQ(kept.bodyApm, 3);
+    EXPECT_EQ(kept.bodyBpmA, 4);
+    EXPECT_EQ(kept.hitPoint, Vec2(1, 2));
+    EXPECT_EQ(kept.penetration, 0.25f);
+    EXPECT_EQ(kept.toi, 0.4f);
+    EXPECT_EQ(kept.tangent(), Vec2(-1, 0));
+    EXPECT_TRUE(kept.passedThrough);
+    destroy(b.gameObject());
+    s.scene.runFrames(1);  // destruction happens at the end of the frame
+    EXPECT_EQ(kept.colliderB.get(), nullptr);
+}
+
 TEST(WobboContact, CompareMatchesColliderVertexAndCollider) {
     ColliderScene s;
     BoxCollider& a = s.box({1, 1});

@@ -25,6 +25,42 @@ TEST(WobboShapeTools, ContainsCountsCrossingsAtOrRightOfThePoint) {
     EXPECT_TRUE(ST::Contains(u, {2.5f, 2}));
 }
 
+// Contains tests several edges at a time: it must agree, point for point, with the crossing rule
+// applied one edge after the other, on outlines of every length (the remainder edges included) and
+// for points on vertex heights, on edges and on vertices, where rounding decides.
+TEST(WobboShapeTools, ContainsAgreesWithTheCrossingRuleEdgeByEdge) {
+    const auto oneByOne = [](const std::vector<Vec2>& shape, Vec2 p) {
+        bool inside = false;
+        for (size_t i = 0, j = shape.size() - 1; i < shape.size(); j = i++)
+            if ((shape[j].y < p.y) == (p.y <= shape[i].y) &&
+                p.x <= shape[i].x + (p.y - shape[i].y) * (shape[j].x - shape[i].x) / (shape[j].y - shape[i].y))
+                inside = !inside;
+        return inside;
+    };
+    uint32_t seed = 12345;
+    const auto random = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    };
+    for (size_t n = 1; n <= 27; ++n) {
+        // A wobbly star, a few vertices sharing a height.
+        std::vector<Vec2> shape;
+        for (size_t i = 0; i < n; ++i) {
+            const float angle = 6.2831853f * float(i) / float(n), radius = 0.5f + random();
+            shape.push_back({radius * std::cos(angle), i % 5 == 3 ? shape[i - 1].y : radius * std::sin(angle)});
+        }
+        std::vector<Vec2> points;
+        for (int k = 0; k < 60; ++k) points.push_back({3 * random() - 1.5f, 3 * random() - 1.5f});
+        for (size_t i = 0; i < n; ++i) {
+            const Vec2 a = shape[i], b = shape[(i + 1) % n];
+            points.push_back(a);
+            points.push_back((a + b) * 0.5f);
+            points.push_back({a.x - 0.25f, a.y});
+        }
+        for (Vec2 p : points) EXPECT_EQ(ST::Contains(shape, p), oneByOne(shape, p)) << n << " vertices, " << p.x << ", " << p.y;
+    }
+}
+
 TEST(WobboShapeTools, WindingAndCenter) {
     const std::vector<Vec2> clockwise{{0, 0}, {0, 1}, {1, 1}, {1, 0}};
     const std::vector<Vec2> counterClockwise{{1, 0}, {1, 1}, {0, 1}, {0, 0}};

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 namespace slime {
 
@@ -101,6 +102,12 @@ public:
         return a.get() == b;
     }
     friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }
+
+    // Exchanges the targets of two references without counting either up or down.
+    void swap(Ref& other) noexcept {
+        token_.swap(other.token_);
+        std::swap(ptr_, other.ptr_);
+    }
 
     // Points the reference at obj; false (and empty) if obj is not a T.
     bool assign(Object* obj) {

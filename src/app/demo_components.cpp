@@ -74,17 +74,45 @@ public:
         const Vec2 c = b.center();
         transform().setPosition({c.x, c.y, transform().position().z});
         if (labelled_.get() != &level) label(level);
-        for (auto& [label, at] : labels_)
-            if (label && at)
-                if (auto* rt = label->getComponent<RectTransform>()) {
-                    const Vec3 p = cam->worldToScreenPoint(at->transform().position() + Vec3{0, 2.6f, 0});
-                    // Kept on the picture: a flag at the level's edge still shows its whole label.
-                    const float half = rt->sizeDelta().x * 0.5f;
-                    rt->setAnchoredPosition({std::clamp(p.x, half, std::max(half, float(cam->pixelWidth()) - half)), p.y});
-                }
+        placeLabels(*cam, b.max.y);
     }
 
 private:
+    // Each label over its flag, kept on the picture (a flag at the level's edge still shows its whole
+    // label). Where the picture has room above the level (a long level in a portrait picture), the
+    // labels stand there rather than over the level; a label that would cover one already placed goes
+    // up a row. Pins stretch down to the flags.
+    void placeLabels(Camera& cam, float levelTop) {
+        constexpr float kTitleRoom = 100;  // pixels under the top edge kept for the title
+        const float above = cam.worldToScreenPoint({0, levelTop, 0}).y + 12;
+        struct Placed {
+            float x0, x1, y0, y1;
+        };
+        std::vector<Placed> placed;
+        for (auto& [label, at] : labels_) {
+            if (!label || !at) continue;
+            auto* rt = label->getComponent<RectTransform>();
+            if (!rt) continue;
+            const Vec3 p = cam.worldToScreenPoint(at->transform().position() + Vec3{0, 2.6f, 0});
+            const Vec2 size = rt->sizeDelta();
+            const float x = std::clamp(p.x, size.x / 2, std::max(size.x / 2, float(cam.pixelWidth()) - size.x / 2));
+            float y = p.y;
+            if (above > y && above + 3 * (size.y + 6) < float(cam.pixelHeight()) - kTitleRoom) y = above;
+            for (bool moved = true; moved;) {
+                moved = false;
+                for (const Placed& o : placed)
+                    if (x - size.x / 2 < o.x1 && x + size.x / 2 > o.x0 && y < o.y1 && y + size.y > o.y0) {
+                        y = o.y1 + 6;
+                        moved = true;
+                    }
+            }
+            placed.push_back({x - size.x / 2, x + size.x / 2, y, y + size.y});
+            rt->setAnchoredPosition({x, y});
+            if (SceneObject* pin = label->findChild("pin"))
+                if (auto* pr = pin->getComponent<RectTransform>()) pr->setSizeDelta({pr->sizeDelta().x, 40 + (y - p.y)});
+        }
+    }
+
     void label(Level& level) {
         labelled_ = &level;
         for (auto& [label, at] : labels_)

@@ -296,10 +296,10 @@ void buildComponent(const json& cj, const ComponentOverride* co, SceneObject& o,
 void buildComponents(const json& j, const Override* ov, SceneObject& o, BuildContext& ctx, Frame& frame,
                      const std::string& path) {
     std::set<std::pair<std::string, int>> used;
+    std::map<std::string, int> seenOfType;
     if (j.contains("components")) {
         const json& comps = j["components"];
         if (!comps.is_array()) ctx.errors.push_back(objectWhere(frame, path) + ": field 'components' expects a list");
-        std::map<std::string, int> seenOfType;
         for (size_t i = 0; comps.is_array() && i < comps.size(); ++i) {
             const json& cj = comps[i];
             if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
@@ -318,17 +318,26 @@ void buildComponents(const json& j, const Override* ov, SceneObject& o, BuildCon
         }
     }
     if (ov)
-        for (auto& [id, co] : ov->components)
-            if (!used.count(id))
-                ctx.errors.push_back(objectWhere(*co.frame, path) + ": no component '" + co.key + "' to override");
-    if (ov)
         for (auto& [cj, addedBy] : ov->addedComponents) {
             if (!cj->is_object() || !cj->contains("type") || !(*cj)["type"].is_string()) {
                 ctx.errors.push_back(objectWhere(*addedBy, path) + ": an added component needs a \"type\"");
                 continue;
             }
-            buildComponent(*cj, nullptr, o, ctx, *addedBy, path);
+            // An added component counts after the prefab's own of its type, so an outer placement
+            // overrides it as it would one of the prefab's own ("Type" or "Type[1]").
+            std::pair<std::string, int> id{(*cj)["type"].get<std::string>(), 0};
+            id.second = seenOfType[id.first]++;
+            const ComponentOverride* co = nullptr;
+            if (auto it = ov->components.find(id); it != ov->components.end()) {
+                co = &it->second;
+                used.insert(id);
+            }
+            buildComponent(*cj, co, o, ctx, *addedBy, path);
         }
+    if (ov)
+        for (auto& [id, co] : ov->components)
+            if (!used.count(id))
+                ctx.errors.push_back(objectWhere(*co.frame, path) + ": no component '" + co.key + "' to override");
 }
 
 void buildChildren(const json& j, const Override* ov, SceneObject& o, BuildContext& ctx, Frame& frame,

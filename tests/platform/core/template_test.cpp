@@ -308,10 +308,12 @@ TEST_F(Prefabs, PlacedInstancesTakeOverridesAndPointAtTheirOwnParts) {
     EXPECT_EQ(scene.findIncludingInactive("/row/a")->getComponent<testSwitch>()->count, 3);
 }
 
-// big_block places block and adds a third switch and a child; its own paths start at its root.
+// big_block places block and adds a third switch and a child; its own paths start at its root. A
+// placement of big_block overrides the added switch as it would one of block's own.
 TEST_F(Prefabs, APlacementAddsComponentsAndChildrenAfterThePrefabsOwn) {
     ASSERT_EQ(load(R"({"prefab": "big_block", "name": "one"},
                       {"prefab": "big_block", "name": "two", "addChildren": [{"name": "extra"}],
+                       "components": {"testSwitch[2]": {"count": 11}},
                        "children": {"flag": {"tag": "goal"}}})"),
               "");
     SceneObject* one = scene.findIncludingInactive("/one");
@@ -323,6 +325,7 @@ TEST_F(Prefabs, APlacementAddsComponentsAndChildrenAfterThePrefabsOwn) {
     EXPECT_EQ(switches[2]->other.get(), one);
     EXPECT_EQ(switches[2]->target.get(), one->findChild("grass/sprite")->getComponent<testTarget>());
     EXPECT_EQ(two->getComponents<testSwitch>()[2]->other.get(), two);
+    EXPECT_EQ(two->getComponents<testSwitch>()[2]->count, 11);
     ASSERT_EQ(two->children().size(), 3u);  // grass, then flag, then the scene's extra
     EXPECT_EQ(two->children()[1]->name(), "flag");
     EXPECT_EQ(two->children()[1]->tag(), "goal");

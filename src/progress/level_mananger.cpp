@@ -481,6 +481,7 @@ void levelMananger::nextLevelFStep3() {
     saveManager* sm = saveManager::instance;
     const std::int32_t account = sm ? sm->levelAccount : levelsAvailable();
     if (nowLevel + 1 == account) {
+        if (LevelScreens::current) LevelScreens::current->gameCleared();
         backToLevelSelect();
         return;
     }

@@ -42,6 +42,10 @@ public:
     // Closes the panel without unlocking anything: its checkpoint belongs to a level that is going.
     virtual void closeUnlockPanel() = 0;
 
+    // The last level's goal has been reached: the player has cleared the game (the screens may
+    // congratulate on the way back to level select).
+    virtual void gameCleared() {}
+
     // The level select bar follows the saved progress.
     virtual void unLockRevivePoint(std::int32_t level, std::int32_t index) = 0;
     virtual void unLockLevel(std::int32_t level) = 0;

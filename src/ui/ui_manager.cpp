@@ -40,6 +40,8 @@ void UiManager::describe(Describer& d) {
     d.field("exitButton", exitButton);
     d.field("adTipsPrefab", adTipsPrefab);
     d.field("adtipsParent", adtipsParent);
+    d.field("clearedBanner", clearedBanner);
+    d.field("clearedParent", clearedParent);
     d.field("nowAdTip", nowAdTip);
     d.field("unlockCheckpoint", unlockCheckpoint);
     d.field("autoStart", autoStart);
@@ -265,6 +267,33 @@ void UiManager::adtipAppear() {
 void UiManager::adtipDele() {
     if (nowAdTip) destroy(nowAdTip.get());
     nowAdTip = nullptr;
+}
+
+// ---- the end of the game ----
+
+// A banner that fades in over level select, stays as long as an advertisement tip and fades out.
+void UiManager::gameCleared() {
+    if (!clearedBanner) return;
+    std::string error;
+    SceneObject* banner = scene().instantiate(*clearedBanner, clearedParent.get(), &error);
+    if (!banner) {
+        log::error(clearedBanner.path() + ": cannot show the banner: " + error);
+        return;
+    }
+    CanvasGroup* cg = banner->getComponent<CanvasGroup>();
+    if (!cg) return;
+    cg->alpha = 0;
+    fadeGroup(*cg, 1, adTips::kFade).setUnscaled();
+    Ref<SceneObject> shown(banner);
+    scene().system<TweenSystem>()
+        .delayedCall(adTips::kTipShown, [shown] {
+            if (!shown) return;
+            if (CanvasGroup* g = shown->getComponent<CanvasGroup>())
+                fadeGroup(*g, 0, adTips::kFade).setUnscaled().onComplete([shown] {
+                    if (shown) destroy(shown.get());
+                });
+        }, /*unscaled=*/true)
+        .setTarget(*banner);
 }
 
 // ---- the tutorial and the unlock panel ----

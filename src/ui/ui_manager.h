@@ -56,6 +56,9 @@ public:
     Ref<SceneObject> adtipsParent;
     Ref<SceneObject> nowAdTip;
     Ref<slime::unlockCheckpoint> unlockCheckpoint;
+    // Shown on level select for a while after the last level's goal.
+    Asset<Template> clearedBanner;
+    Ref<SceneObject> clearedParent;
     bool autoStart = false;
 
     // The colour wipe from an anchored position of the wipe circle.
@@ -99,6 +102,7 @@ public:
     void closeUnlockPanel() override;
     void unLockRevivePoint(std::int32_t level, std::int32_t index) override;
     void unLockLevel(std::int32_t level) override;
+    void gameCleared() override;
 
     void describe(Describer& d) override;
     void awake() override;

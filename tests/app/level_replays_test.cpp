@@ -136,6 +136,8 @@ void playLevel(int number, int account) {
         if (last) {
             ASSERT_TRUE(LevelScreens::current);
             EXPECT_EQ(LevelScreens::current->state(), uiState::levelSelect) << name;
+            EXPECT_TRUE(scene.findIncludingInactive("/Screens/start interface/cleared banner"))
+                << name << ": the player who cleared the game is not congratulated";
         } else {
             scene.runFrames(20);  // the next level comes 0.25 s after the switch
             ASSERT_TRUE(m.nowLevelInstance) << name;

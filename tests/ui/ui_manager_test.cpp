@@ -64,6 +64,19 @@ TEST_F(ScreensTest, TheSavedLevelsCardOpensInTheMiddleOfTheScreen) {
     Screen::setSize(1920, 1080);
 }
 
+// Clearing the game greets the player on level select for a few seconds, then the banner goes.
+TEST_F(ScreensTest, ClearingTheGameShowsABannerThatFadesAway) {
+    startGame();
+    seconds(1);
+    ui().gameCleared();
+    seconds(1);
+    const char* banner = "/Screens/start interface/cleared banner";
+    ASSERT_TRUE(scene->findIncludingInactive(banner));
+    EXPECT_FLOAT_EQ(component<CanvasGroup>(banner).alpha, 1);
+    seconds(6.5f);
+    EXPECT_FALSE(scene->findIncludingInactive(banner));
+}
+
 TEST_F(ScreensTest, GoWipesGreenAndStartsTheLevelHalfASecondLater) {
     startGame();
     seconds(1);

@@ -1,7 +1,8 @@
 // Draws the art of the force zones, launchers and boosters into data/textures/forces.png: water
 // (a body tile and a wavy surface strip), wind streaks, fly-zone air, ice, a speed pad, a conveyor
 // belt, a jump pad, a trampoline, a double-jump box and ball, a spike ball with the cannon that
-// fires it, a fly ball, and an attractor's core with the ring that pulses around it.
+// fires it, a fly ball, an attractor's core with the ring that pulses around it, and a jump
+// pad's arrow.
 // Tiles (water, surface, wind, air, ice, conveyor) wrap at their edges. Build and run with
 // tools/make_forces_art.sh; the atlas rects are in data/textures/forces.json.
 #include <SDL.h>
@@ -107,8 +108,18 @@ RGBA jumpPad(float x, float y) {
     RGBA c;
     c = over(c, hex(0x1f6b2a), cover(std::max(std::fabs(x - 32) - 30, std::fabs(y - 40) - 22), 1.5f));
     c = over(c, hex(0x53d35f), cover(std::max(std::fabs(x - 32) - 27, std::fabs(y - 40) - 19), 1.5f));
-    float arrow = std::min(triangle(x, y, 32, 22, 16, 40, 48, 40), segment(x, y, 32, 40, 32, 56, 5));
-    c = over(c, RGBA{1, 1, 1, 0.95f}, cover(arrow));
+    // The arrow is a sprite of its own, turned to where each pad throws; the pad keeps a lit top edge.
+    c = over(c, RGBA{1, 1, 1, 0.35f}, cover(segment(x, y, 10, 24, 54, 24, 2)));
+    return c;
+}
+
+// A jump pad's arrow, pointing up (its object turns it to the pad's throw), outlined so that it
+// still reads where it sticks out over the sky.
+RGBA jumpArrow(float x, float y) {
+    float arrow = std::min(triangle(x, y, 32, 6, 10, 30, 54, 30), segment(x, y, 32, 28, 32, 56, 7));
+    RGBA c;
+    c = over(c, hex(0x1f6b2a, 0.9f), cover(arrow - 3, 1.5f));
+    c = over(c, RGBA{1, 1, 1, 0.97f}, cover(arrow));
     return c;
 }
 
@@ -225,7 +236,7 @@ int main(int argc, char** argv) {
     // 64 x 64 cells of a 512 x 256 picture, (column, row) from the top left:
     // row 0: water, water surface, wind (two cells), air, ice, speed pad, conveyor
     // row 1: jump pad, trampoline (two cells), double box, double ball, spike ball, cannon, fly ball
-    // row 2: magnet, ring
+    // row 2: magnet, ring, jump arrow
     SDL_Surface* s = blank(512, 256);
     if (!s) return 1;
     paint(s, 0, 0, 64, 64, water);
@@ -244,5 +255,6 @@ int main(int argc, char** argv) {
     paint(s, 448, 64, 64, 64, flyBallArt);
     paint(s, 0, 128, 64, 64, magnet);
     paint(s, 64, 128, 64, 64, ring);
+    paint(s, 128, 128, 64, 64, jumpArrow);
     return save(s, out + "/forces.png") ? 0 : 1;
 }

@@ -237,6 +237,23 @@ RGBA buttonPlank(float x, float y) {
     return c;
 }
 
+// A hanging jelly's spring, laid along x between hook and body: a steel coil, four turns a tile,
+// its front strands lit and its back strands in shade. Wraps at its ends.
+RGBA springCoil(float x, float y) {
+    RGBA c;
+    float back = 1e9f, front = 1e9f;
+    for (float k = -1; k <= 4; ++k) {
+        float o = k * 16;
+        back = std::min(back, segment(x, y, o + 14, 3, o + 18, 13, 1.4f));
+        front = std::min(front, segment(x, y, o + 2, 13, o + 14, 3, 1.6f));
+    }
+    c = over(c, hex(0x3a3f4a), cover(back - 0.8f));
+    c = over(c, hex(0x6d7384), cover(back));
+    c = over(c, hex(0x3a3f4a), cover(front - 0.9f));
+    c = over(c, hex(0xc4cad6), cover(front));
+    return c;
+}
+
 int main(int argc, char** argv) {
     std::string out = argc > 1 ? argv[1] : "data/textures";
     // Layout, top-left origin (x, y, w, h); platforms.json gives the same with y up:
@@ -244,7 +261,7 @@ int main(int argc, char** argv) {
     //  swatch 384 0 32 32 | rail 416 0 64 16
     //  block 0 32 64 64 | dashed 64 32 | crumble 128 32 | pivot 192 32 | flip 256 32 | gear 320 32 |
     //  brick 384 32 | turf 448 32
-    //  on the right: touch plank 512 0 192 32 | button plank 512 32 192 32
+    //  on the right: touch plank 512 0 192 32 | button plank 512 32 192 32 | spring 512 64 64 16
     const int W = 704, H = 96;
     SDL_Surface* s = blank(W, H);
     if (!s) return 1;
@@ -265,5 +282,6 @@ int main(int argc, char** argv) {
     paint(s, 448, 32, 64, 64, turf);
     paint(s, 512, 0, 192, 32, touchPlank);
     paint(s, 512, 32, 192, 32, buttonPlank);
+    paint(s, 512, 64, 64, 16, springCoil);
     return save(s, out + "/platforms.png") ? 0 : 1;
 }

@@ -1,7 +1,8 @@
 // Draws the art of the force zones, launchers and boosters into data/textures/forces.png: water
 // (a body tile and a wavy surface strip), wind streaks, fly-zone air, ice, a speed pad, a conveyor
 // belt, a jump pad, a trampoline, a double-jump box and ball, a spike ball with the cannon that
-// fires it, a fly ball, and an attractor's core with the ring that pulses around it.
+// fires it, a fly ball, an attractor's core with the ring that pulses around it, a jump pad's
+// arrow, and a repeller's core and ring.
 // Tiles (water, surface, wind, air, ice, conveyor) wrap at their edges. Build and run with
 // tools/make_forces_art.sh; the atlas rects are in data/textures/forces.json.
 #include <SDL.h>
@@ -107,8 +108,18 @@ RGBA jumpPad(float x, float y) {
     RGBA c;
     c = over(c, hex(0x1f6b2a), cover(std::max(std::fabs(x - 32) - 30, std::fabs(y - 40) - 22), 1.5f));
     c = over(c, hex(0x53d35f), cover(std::max(std::fabs(x - 32) - 27, std::fabs(y - 40) - 19), 1.5f));
-    float arrow = std::min(triangle(x, y, 32, 22, 16, 40, 48, 40), segment(x, y, 32, 40, 32, 56, 5));
-    c = over(c, RGBA{1, 1, 1, 0.95f}, cover(arrow));
+    // The arrow is a sprite of its own, turned to where each pad throws; the pad keeps a lit top edge.
+    c = over(c, RGBA{1, 1, 1, 0.35f}, cover(segment(x, y, 10, 24, 54, 24, 2)));
+    return c;
+}
+
+// A jump pad's arrow, pointing up (its object turns it to the pad's throw), outlined so that it
+// still reads where it sticks out over the sky.
+RGBA jumpArrow(float x, float y) {
+    float arrow = std::min(triangle(x, y, 32, 6, 10, 30, 54, 30), segment(x, y, 32, 28, 32, 56, 7));
+    RGBA c;
+    c = over(c, hex(0x1f6b2a, 0.9f), cover(arrow - 3, 1.5f));
+    c = over(c, RGBA{1, 1, 1, 0.97f}, cover(arrow));
     return c;
 }
 
@@ -218,6 +229,28 @@ RGBA ring(float x, float y) {
     return over(RGBA{}, RGBA{0.85f, 0.7f, 1, 0.85f}, cover(std::fabs(d - 28) - 1.8f));
 }
 
+// A repeller's core: a hot orange disc with chevrons pointing out from a pale centre.
+RGBA repelCore(float x, float y) {
+    const float d = std::hypot(x - 32, y - 32), a = std::atan2(y - 32, x - 32);
+    RGBA c;
+    c = over(c, RGBA{1, 0.55f, 0.2f, 0.5f * clamp01(1 - d / 32)}, 1);
+    c = over(c, hex(0x7a1d0c), cover(d - 18));
+    c = over(c, hex(0xe2431b), cover(d - 16));
+    // Six chevrons: in each sixth of the turn, a V opening towards the centre.
+    const float sector = kPi / 3, u = std::fmod(a + 2 * kPi + sector / 2, sector) - sector / 2;
+    const float across = d * std::sin(u), along = d * std::cos(u);
+    float chevron = std::fabs(along - 13 + std::fabs(across) * 0.9f) - 1.8f;
+    c = over(c, hex(0xffd27a), cover(std::max(chevron, std::fabs(across) - 5)) * (d < 16 ? 1.f : 0.f));
+    c = over(c, hex(0xfff1dc), cover(d - 4.5f));
+    return c;
+}
+
+// The ring a repeller sends out, warm where an attractor's is lilac.
+RGBA repelRing(float x, float y) {
+    const float d = std::hypot(x - 32, y - 32);
+    return over(RGBA{}, RGBA{1, 0.62f, 0.3f, 0.85f}, cover(std::fabs(d - 28) - 1.8f));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -225,7 +258,7 @@ int main(int argc, char** argv) {
     // 64 x 64 cells of a 512 x 256 picture, (column, row) from the top left:
     // row 0: water, water surface, wind (two cells), air, ice, speed pad, conveyor
     // row 1: jump pad, trampoline (two cells), double box, double ball, spike ball, cannon, fly ball
-    // row 2: magnet, ring
+    // row 2: magnet, ring, jump arrow, repeller core, repeller ring
     SDL_Surface* s = blank(512, 256);
     if (!s) return 1;
     paint(s, 0, 0, 64, 64, water);
@@ -244,5 +277,8 @@ int main(int argc, char** argv) {
     paint(s, 448, 64, 64, 64, flyBallArt);
     paint(s, 0, 128, 64, 64, magnet);
     paint(s, 64, 128, 64, 64, ring);
+    paint(s, 128, 128, 64, 64, jumpArrow);
+    paint(s, 192, 128, 64, 64, repelCore);
+    paint(s, 256, 128, 64, 64, repelRing);
     return save(s, out + "/forces.png") ? 0 : 1;
 }

@@ -19,18 +19,32 @@ float box(float x, float y, float cx, float cy, float hx, float hy, float r) {
     float outside = std::hypot(std::max(qx, 0.f), std::max(qy, 0.f));
     return outside + std::min(std::max(qx, qy), 0.f) - r;
 }
-// Wooden plank with a steel rim and bolts (moving platforms), 128 x 32.
-RGBA plank(float x, float y) {
+// How a plank looks: its rim, its wood (before the grain, which `grain` scales), its lit top edge
+// and its two bolts.
+struct PlankLook {
+    RGBA rim, wood, lit, bolt, boltShine;
+    float grain = 1;
+};
+
+// A plank w x 32 on a rim, with a lit top edge and a bolt near each end.
+RGBA plankOf(float x, float y, float w, const PlankLook& look) {
+    const float cx = w / 2;
     RGBA c;
-    c = over(c, hex(0x4a4f5c), cover(box(x, y, 64, 16, 63, 15, 6)));
-    float grain = 0.06f * std::sin(x * 0.21f + std::sin(y * 0.5f) * 2) + 0.04f * std::sin(x * 0.05f);
-    c = over(c, RGBA{0.78f + grain, 0.52f + grain, 0.28f + grain, 1}, cover(box(x, y, 64, 17, 59, 11, 4)));
-    c = over(c, RGBA{1, 0.9f, 0.7f, 0.35f}, cover(box(x, y, 64, 8, 57, 2, 2)));  // lit top edge
-    for (float bx : {12.f, 116.f}) {
-        c = over(c, hex(0x8d93a3), cover(std::hypot(x - bx, y - 17) - 4));
-        c = over(c, hex(0xdfe3ee), cover(std::hypot(x - bx + 1, y - 16) - 1.5f));
+    c = over(c, look.rim, cover(box(x, y, cx, 16, cx - 1, 15, 6)));
+    float grain = look.grain * (0.06f * std::sin(x * 0.21f + std::sin(y * 0.5f) * 2) + 0.04f * std::sin(x * 0.05f));
+    c = over(c, RGBA{look.wood.r + grain, look.wood.g + grain, look.wood.b + grain, 1},
+             cover(box(x, y, cx, 17, cx - 5, 11, 4)));
+    c = over(c, look.lit, cover(box(x, y, cx, 8, cx - 7, 2, 2)));
+    for (float bx : {12.f, w - 12}) {
+        c = over(c, look.bolt, cover(std::hypot(x - bx, y - 17) - 4));
+        c = over(c, look.boltShine, cover(std::hypot(x - bx + 1, y - 16) - 1.5f));
     }
     return c;
+}
+
+// Wooden plank with a steel rim and bolts (moving platforms), 128 x 32.
+RGBA plank(float x, float y) {
+    return plankOf(x, y, 128, {hex(0x4a4f5c), {0.78f, 0.52f, 0.28f, 1}, {1, 0.9f, 0.7f, 0.35f}, hex(0x8d93a3), hex(0xdfe3ee)});
 }
 
 // Light plank with upward chevrons (one-way platforms), 128 x 32.
@@ -184,6 +198,62 @@ RGBA rail(float x, float y) {
     return c;
 }
 
+// A touch lift's plank, 192 x 32 (3 x 0.5 units, its size in the levels): cool blue steel with a
+// lit touch pad and a hand print in the middle, and ripples either side, saying "touch to move".
+RGBA touchPlank(float x, float y) {
+    RGBA c = plankOf(x, y, 192,
+                     {hex(0x35597a), {0.7f, 0.84f, 0.95f, 1}, {1, 1, 1, 0.4f}, hex(0x7f9bb8), hex(0xe6f2ff), 0.4f});
+    for (float r : {23.f, 29.f}) {
+        float ripple = std::fabs(std::hypot(x - 96, (y - 17) * 1.6f) - r) - 1.2f;
+        c = over(c, hex(0x3b7fc4, 0.7f), cover(ripple) * (std::fabs(y - 17) < 8 ? 1.f : 0.f));
+    }
+    float pad = box(x, y, 96, 17, 15, 10, 5);
+    c = over(c, hex(0x6fb6ff), cover(pad));
+    c = over(c, hex(0xf2f9ff), cover(pad + 1.8f));
+    // The hand: a palm, four fingers and a thumb.
+    float hand = std::hypot((x - 96) / 5, (y - 21.5f) / 4) * 4 - 4;
+    const float fingers[4][2] = {{92, 12.5f}, {95, 10.5f}, {98, 10.5f}, {101, 12}};
+    for (const auto& f : fingers) hand = std::min(hand, segment(x, y, f[0] + (f[0] - 96) * 0.2f, 19, f[0], f[1], 1.3f));
+    hand = std::min(hand, segment(x, y, 91.5f, 22, 88.5f, 18.5f, 1.4f));
+    c = over(c, hex(0x3b7fc4), cover(hand));
+    return c;
+}
+
+// A button lift's plank, 192 x 32: warm wood on a steel rim with an orange lamp in the middle, the
+// push button's colour, wired along the plank, saying "moved by a button".
+RGBA buttonPlank(float x, float y) {
+    RGBA c = plankOf(x, y, 192,
+                     {hex(0x4a4f5c), {0.86f, 0.56f, 0.4f, 1}, {1, 0.9f, 0.75f, 0.35f}, hex(0x8d93a3), hex(0xdfe3ee)});
+    float wire = std::min(segment(x, y, 22, 19, 80, 19, 1.1f), segment(x, y, 112, 19, 170, 19, 1.1f));
+    c = over(c, hex(0x7a2c14), cover(wire - 0.8f));
+    c = over(c, hex(0xff7043), cover(wire));
+    c = over(c, RGBA{1, 0.44f, 0.26f, 0.4f * clamp01(1 - std::hypot(x - 96, y - 17) / 18)}, 1);
+    c = over(c, hex(0x3a2f2c), cover(box(x, y, 96, 17, 13, 11, 5)));
+    float lamp = std::hypot(x - 96, y - 17) - 7.5f;
+    c = over(c, hex(0xff7043), cover(lamp));
+    c = over(c, hex(0xffb08a), cover(lamp + 3.5f));
+    float bolt = std::min(triangle(x, y, 97.5f, 10.5f, 92.5f, 18, 97, 18), triangle(x, y, 95, 16, 99.5f, 16, 94.5f, 23.5f));
+    c = over(c, hex(0xfff3d6), cover(bolt));
+    return c;
+}
+
+// A hanging jelly's spring, laid along x between hook and body: a steel coil, four turns a tile,
+// its front strands lit and its back strands in shade. Wraps at its ends.
+RGBA springCoil(float x, float y) {
+    RGBA c;
+    float back = 1e9f, front = 1e9f;
+    for (float k = -1; k <= 4; ++k) {
+        float o = k * 16;
+        back = std::min(back, segment(x, y, o + 14, 3, o + 18, 13, 1.4f));
+        front = std::min(front, segment(x, y, o + 2, 13, o + 14, 3, 1.6f));
+    }
+    c = over(c, hex(0x3a3f4a), cover(back - 0.8f));
+    c = over(c, hex(0x6d7384), cover(back));
+    c = over(c, hex(0x3a3f4a), cover(front - 0.9f));
+    c = over(c, hex(0xc4cad6), cover(front));
+    return c;
+}
+
 int main(int argc, char** argv) {
     std::string out = argc > 1 ? argv[1] : "data/textures";
     // Layout, top-left origin (x, y, w, h); platforms.json gives the same with y up:
@@ -191,7 +261,8 @@ int main(int argc, char** argv) {
     //  swatch 384 0 32 32 | rail 416 0 64 16
     //  block 0 32 64 64 | dashed 64 32 | crumble 128 32 | pivot 192 32 | flip 256 32 | gear 320 32 |
     //  brick 384 32 | turf 448 32
-    const int W = 512, H = 96;
+    //  on the right: touch plank 512 0 192 32 | button plank 512 32 192 32 | spring 512 64 64 16
+    const int W = 704, H = 96;
     SDL_Surface* s = blank(W, H);
     if (!s) return 1;
     paint(s, 0, 0, 128, 32, plank);
@@ -209,5 +280,8 @@ int main(int argc, char** argv) {
     paint(s, 320, 32, 64, 64, gear);
     paint(s, 384, 32, 64, 64, brick);
     paint(s, 448, 32, 64, 64, turf);
+    paint(s, 512, 0, 192, 32, touchPlank);
+    paint(s, 512, 32, 192, 32, buttonPlank);
+    paint(s, 512, 64, 64, 16, springCoil);
     return save(s, out + "/platforms.png") ? 0 : 1;
 }

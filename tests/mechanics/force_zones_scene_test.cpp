@@ -7,7 +7,9 @@
 
 #include "forces_fixture.h"
 #include "mechanics/forces/force_zones.h"
+#include "mechanics/platforms/platform_scene.h"
 #include "physics/t_velocity.h"
+#include "platform/core/scene_object.h"
 #include "platform/render/renderer.h"
 
 namespace slime::test {
@@ -189,6 +191,32 @@ TEST_F(ForceZoneTest, AFrictionPlatformWithVPercent1GivesTheSlimeItsVelocityAtTh
     slime.SetPositionAngleAll({20, 0}, 0, true, true);
     steps(2);
     EXPECT_FALSE(friction.body);
+}
+
+using ForceZonePrefabTest = PlatformSceneTest;
+
+// The attractor pulls and its ring pulses in; the repeller, the same zone with a positive force,
+// pushes the slime out and its ring pulses out, so the two read apart at a glance.
+TEST_F(ForceZonePrefabTest, ARepellerPushesTheSlimeOutAndItsRingPulsesOutwards) {
+    struct Case {
+        const char* prefab;
+        float direction;  // +1 out from the centre, -1 in
+    };
+    for (const Case& c : {Case{"prefabs/forces/attractor", -1}, Case{"prefabs/forces/repeller", 1}}) {
+        SetUp();
+        SCOPED_TRACE(c.prefab);
+        SceneObject& zone = build(std::string(R"({"prefab": ")") + c.prefab + R"(", "transform": {"position": [0, 0, 0]}})");
+        WobboSpringBody& body = slime({1.5f, 0});
+        body.affectedByGravity = false;
+        SceneObject* ring = zone.findChild("ring");
+        ASSERT_TRUE(ring);
+        steps(10);
+        const float ringBefore = ring->transform().localScale().x;
+        steps(10);
+        EXPECT_GT((ring->transform().localScale().x - ringBefore) * c.direction, 0);
+        EXPECT_GT((body.Position().x - 1.5f) * c.direction, 0.05f);
+        EXPECT_GT(zone.getComponent<attractiveForce>()->force * c.direction, 0);
+    }
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include "forces_fixture.h"
 #include "mechanics/forces/hazards.h"
 #include "mechanics/forces/launchers.h"
+#include "mechanics/platforms/platform_scene.h"
 #include "platform/core/scene_object.h"
+#include "platform/physics2d/collider.h"
 #include "platform/physics2d/rigid_body_2d.h"
 #include "platform/render/renderer.h"
 
@@ -238,6 +240,40 @@ TEST_F(LauncherTest, ALaunchedHazardEndsOnALaunchEndAndAnAutoDestoryRemovesItsOb
         steps(5);
         EXPECT_FALSE(scene->find("short lived")) << time;
     }
+}
+
+using JumpPadArtTest = PlatformSceneTest;
+
+// A jump pad's arrow turns to where the pad throws, in the world, however the pad itself is turned;
+// a pad that throws nowhere shows none. The arrow is art only: no collider of its own.
+TEST_F(JumpPadArtTest, AJumpPadsArrowPointsWhereThePadThrows) {
+    struct Case {
+        const char* v;
+        float padRotation;
+        float arrow;  // world degrees; the art points up at 0
+    };
+    const Case cases[] = {
+        {"[0, 16]", 0, 0},
+        {"[50, 12]", 0, std::atan2(12.f, 50.f) * 180 / 3.14159265f - 90},
+        {"[-8, 8]", 0, 45},
+        {"[0, -10]", 0, -180},
+        {"[4, 26]", 30, std::atan2(26.f, 4.f) * 180 / 3.14159265f - 90},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.v);
+        SceneObject& pad = build(std::string(R"({"prefab": "prefabs/forces/jump_pad", "transform": {"rotation": )") +
+                                 std::to_string(c.padRotation) + R"(}, "components": {"jumpPlatform": {"v": )" + c.v + "}}}");
+        steps(1);
+        SceneObject* arrow = pad.findChild("arrow");
+        ASSERT_TRUE(arrow);
+        EXPECT_TRUE(arrow->activeSelf());
+        EXPECT_NEAR(std::remainder(arrow->transform().rotation() - c.arrow, 360.f), 0, 1e-3f);
+        EXPECT_FALSE(arrow->getComponent<Collider>());
+    }
+    SceneObject& still = build(R"({"prefab": "prefabs/forces/jump_pad", "components": {"jumpPlatform": {"v": [0, 0]}}})");
+    steps(1);
+    ASSERT_TRUE(still.findChild("arrow"));
+    EXPECT_FALSE(still.findChild("arrow")->activeSelf());
 }
 
 }  // namespace

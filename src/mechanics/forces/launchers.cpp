@@ -1,5 +1,7 @@
 #include "mechanics/forces/launchers.h"
 
+#include <cmath>
+
 #include "mechanics/forces/body_list.h"
 #include "physics/wobbo_body.h"
 #include "platform/core/component_registry.h"
@@ -19,6 +21,7 @@ namespace slime {
 
 SLIME_REGISTER_COMPONENT(trampoline);
 SLIME_REGISTER_COMPONENT(jumpPlatform);
+SLIME_REGISTER_COMPONENT(ThrowArrow);
 SLIME_REGISTER_COMPONENT(doubleJumpBox);
 SLIME_REGISTER_COMPONENT(doubleJumpBall);
 SLIME_REGISTER_COMPONENT(launchObject);
@@ -79,6 +82,24 @@ void jumpPlatform::onTriggerEnter(Collider& other) {
     jump* player = PlayerHost::current && PlayerHost::current->nowPlayer ? PlayerHost::current->nowPlayer.get()
                                                                           : other.getComponent<jump>();
     if (player && player->jumps() == 0) player->setJumps(1);
+}
+
+// ---- ThrowArrow ----
+
+void ThrowArrow::start() {
+    Transform* parent = transform().parent();
+    pad_ = parent ? parent->gameObject().getComponent<jumpPlatform>() : nullptr;
+    if (!pad_ || pad_->v.sqrMagnitude() == 0) {
+        gameObject().setActive(false);
+        return;
+    }
+    lateUpdate();
+}
+
+void ThrowArrow::lateUpdate() {
+    if (!pad_ || pad_->v.sqrMagnitude() == 0) return;
+    // The throw is in world space, whatever way the pad is turned; the art points up.
+    transform().setRotation(std::atan2(pad_->v.y, pad_->v.x) * kRad2Deg - 90);
 }
 
 // ---- doubleJumpBox ----

@@ -42,6 +42,17 @@ public:
     void onTriggerEnter(Collider& other) override;
 };
 
+// The arrow of a jump pad, on a child of it: turned to the pad's throw velocity `v`, so that a
+// player sees where the pad throws. A pad with no v throws nowhere and shows no arrow.
+class ThrowArrow final : public Component {
+public:
+    void start() override;
+    void lateUpdate() override;
+
+private:
+    Ref<jumpPlatform> pad_;
+};
+
 // Sets the slime's jumps to 2; stays and can be used again at once.
 class doubleJumpBox final : public Component {
 public:

@@ -31,6 +31,7 @@ SLIME_REGISTER_COMPONENT(SplineDecorator);
 SLIME_REGISTER_COMPONENT(generateTilemapCollider);
 SLIME_REGISTER_COMPONENT(ColliderSkin);
 SLIME_REGISTER_COMPONENT(SortingOrder);
+SLIME_REGISTER_COMPONENT(Tether);
 SLIME_REGISTER_COMPONENT(SelectColor);
 
 namespace {
@@ -421,6 +422,29 @@ void SortingOrder::describe(Describer& d) { d.field("Order", Order); }
 
 void SortingOrder::start() {
     if (auto* r = getComponent<Renderer>()) r->sortingOrder = Order;
+}
+
+// ---- Tether ----
+
+void Tether::describe(Describer& d) {
+    d.field("from", from);
+    d.field("to", to);
+}
+
+void Tether::start() {
+    if (!from || !to) log::warning(gameObject().path() + ": Tether needs both ends, from and to");
+    lateUpdate();
+}
+
+void Tether::lateUpdate() {
+    SpriteRenderer* sprite = getComponent<SpriteRenderer>();
+    if (!from || !to || !sprite) return;
+    const Vec3 a = from->transform().position(), b = to->transform().position();
+    const Vec2 span = b.xy() - a.xy();
+    sprite->setSize({span.magnitude(), sprite->size().y});
+    transform().setPosition({(a.x + b.x) / 2, (a.y + b.y) / 2, transform().position().z});
+    // Ends on the same spot have no direction: keep the last one.
+    if (span.sqrMagnitude() > 0) transform().setRotation(std::atan2(span.y, span.x) * kRad2Deg);
 }
 
 // ---- SelectColor ----

@@ -1,8 +1,8 @@
 #pragma once
 // Small parts that dress a level: a cubic Bezier spline with a walker that moves an object along it
 // and a decorator that places copies of a prefab along it, the tile collider builder, a sorting
-// order setter, and a colour selector that recolours the slime, sprites, particles and the sky
-// when the player touches one of several coloured areas.
+// order setter, a tether drawn between two objects, and a colour selector that recolours the
+// slime, sprites, particles and the sky when the player touches one of several coloured areas.
 //
 // The decorator and the tile collider builder are building tools: what they make is rebuilt from
 // the level data each time the level starts (unless it is there already), so a level stores the
@@ -137,6 +137,19 @@ public:
     void awake() override;
     void start() override { fit(); }
     void fit();
+};
+
+// A cord or spring between two objects, such as a hanging jelly's hook and its body: every frame the
+// tiled sprite on its object is laid from `from` to `to`, as long as they are apart, and turned
+// along them, so it follows the body as it swings.
+class Tether : public Component {
+public:
+    Ref<SceneObject> from;
+    Ref<SceneObject> to;
+
+    void describe(Describer& d) override;
+    void start() override;
+    void lateUpdate() override;
 };
 
 // Sets the sorting order of the renderer on its object when it starts.

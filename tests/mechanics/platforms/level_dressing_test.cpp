@@ -1,10 +1,11 @@
 // Splines, their walkers and decorators, tile maps and their colliders, sorting orders and the
-// colour selector.
+// colour selector, and the tether drawn between two objects.
 #include <gtest/gtest.h>
 
 #include "mechanics/ground.h"
 #include "mechanics/platforms/level_dressing.h"
 #include "mechanics/platforms/platform_scene.h"
+#include "physics/wobbo_body.h"
 #include "platform/core/log.h"
 #include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
@@ -158,6 +159,41 @@ TEST_F(LevelDressingTest, GroundIsDressedInItsCollidersSize) {
     }
     SceneObject& wall = build(R"({"prefab": "prefabs/wall_sky", "components": {"BoxCollider": {"size": [1, 9]}}})");
     EXPECT_EQ(wall.getComponent<SpriteRenderer>()->size(), (Vec2{1, 9}));
+}
+
+// A hanging jelly's spring runs from its hook to the body's centre and follows the body as it
+// swings; it is art only, with no collider.
+TEST_F(LevelDressingTest, AJellysSpringSpansHookToBodyAsTheBodySwings) {
+    SceneObject& jelly = build(R"({"prefab": "prefabs/platforms/jelly", "transform": {"position": [3, 4, 0]}})");
+    SceneObject* spring = jelly.findChild("spring");
+    ASSERT_TRUE(spring);
+    EXPECT_FALSE(spring->getComponent<Collider>());
+    SceneObject& hook = *jelly.findChild("hook");
+    WobboBody& body = *jelly.findChild("jelly body")->getComponent<WobboBody>();
+    auto expectSpans = [&] {
+        const Vec2 a = hook.transform().position().xy(), b = body.Position();
+        const Vec2 middle = (a + b) * 0.5f;
+        EXPECT_NEAR(spring->getComponent<SpriteRenderer>()->size().x, (b - a).magnitude(), 1e-4f);
+        EXPECT_NEAR(spring->transform().position().x, middle.x, 1e-4f);
+        EXPECT_NEAR(spring->transform().position().y, middle.y, 1e-4f);
+        EXPECT_NEAR(std::remainder(spring->transform().rotation() - std::atan2(b.y - a.y, b.x - a.x) * 180 / 3.14159265f, 360.f),
+                    0, 1e-3f);
+    };
+    steps(1);
+    expectSpans();
+    EXPECT_LT(spring->transform().rotation(), -45) << "hanging down";
+    body.setPosition(body.Position() + Vec2{1.2f, 0.3f});  // knocked aside
+    steps(3);
+    expectSpans();
+    EXPECT_GT(body.Position().x, 3.2f) << "still out to the side";
+}
+
+TEST_F(LevelDressingTest, ATetherWithoutBothEndsSaysSoAndDrawsNothing) {
+    SceneObject& loose = build(R"({"name": "loose", "components": [{"type": "SpriteRenderer", "drawMode": "tiled",
+                                   "size": [1, 0.25]}, {"type": "Tether"}]})");
+    steps(1);
+    EXPECT_TRUE(log::contains("loose: Tether needs both ends, from and to"));
+    EXPECT_NEAR(loose.getComponent<SpriteRenderer>()->size().x, 1, 1e-6f);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ constexpr float kDegenerateSquaredLength = 9.9999994e-11f;
 
 Ref<tVelocity> trackerOf(const Collider* collider) {
     if (!collider || tVelocity::liveCount() == 0) return {};
-    return Ref<tVelocity>(collider->getComponent<tVelocity>());
+    return Ref<tVelocity>(collider->gameObject().getComponentCached<tVelocity>());
 }
 
 Vec2 positionOf(const Transform* t) { return t ? t->position().xy() : Vec2{}; }

@@ -22,7 +22,7 @@ constexpr float kDegenerateSquaredLength = 9.9999994e-11f;
 
 Ref<tVelocity> trackerOf(const Collider* collider) {
     if (!collider || tVelocity::liveCount() == 0) return {};
-    return Ref<tVelocity>(collider->getComponent<tVelocity>());
+    return Ref<tVelocity>(collider->gameObject().getComponentCached<tVelocity>());
 }
 
 Vec2 positionOf(const Transform* t) { return t ? t->position().xy() : Vec2{}; }
@@ -334,19 +334,12 @@ void WobboCollisionDetection::FinalizeContactTypes(const SupplementaryColliderIn
     for (size_t k = contacts.size(); k-- > 0;) {
         WobboContact& c = contacts[k];
         if (std::isinf(c.toi)) {
-            // Not swept: a pair of nearest-edge candidates, the moved contact first.
+            // Not swept: a pair of nearest-edge candidates, the moved contact first. The second
+            // takes the pair's references over only if it is the one kept (most are not).
             WobboContact away;
-            away.bodyA = c.bodyA;
-            away.bodyB = c.bodyB;
             away.bodyApm = c.bodyApm;
-            away.colliderA = c.colliderA;
-            away.colliderB = c.colliderB;
-            away.rigidbodyA = c.rigidbodyA;
-            away.rigidbodyB = c.rigidbodyB;
             away.transformA = c.transformA;
             away.transformB = c.transformB;
-            away.tVelocityA = c.tVelocityA;
-            away.tVelocityB = c.tVelocityB;
             away.penetration = kInfinity;
             away.toi = kInfinity;  // no swept crossing, as on the moved contact
             closestLineContacts.push_back(std::move(c));
@@ -426,6 +419,7 @@ void WobboCollisionDetection::FindClosestLineContactDetails(const SupplementaryC
         else if (!std::isinf(same.penetration))
             kept = &same;
         if (!kept) continue;  // the vertex found no edge
+        if (kept == &away) away.swapReferences(same);
 
         const SupplementaryColliderInfo& edges = vertexOf(*kept, infoA) ? infoB : infoA;
         kept->penetration = std::sqrt(kept->penetration);

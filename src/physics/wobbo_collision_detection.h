@@ -106,7 +106,8 @@ struct WobboCollisionDetection {
     static void ParametricContactTest(Vec2 A, Vec2 B, Vec2 C, Vec2 prevA, Vec2 prevB, Vec2 prevC, Vec2 vAmod,
                                       Vec2 vBmod, int32_t edgeIndex, WobboContact& contact);
     // Finishes swept contacts (walking from the last to the first) and moves every other contact to
-    // closestLineContacts as a pair (same-candidate, away-candidate).
+    // closestLineContacts as a pair (same-candidate, away-candidate). The pair's references (bodies,
+    // colliders, rigid bodies, trackers) stay on the same-candidate until one is kept.
     static void FinalizeContactTypes(const SupplementaryColliderInfo& infoA, const SupplementaryColliderInfo& infoB,
                                      std::vector<WobboContact>& contacts,
                                      std::vector<WobboContact>& closestLineContacts,
@@ -117,7 +118,8 @@ struct WobboCollisionDetection {
     static void HybridContactTest(Vec2 A, Vec2 B, Vec2 C, float inverseSquaredEdgeLength, WobboContact& contact,
                                   float TangentPenetrationThreshold = kTangentPenetrationThreshold);
     // Runs the nearest-edge search over the candidate pairs, keeps one contact (or none) per pair and
-    // appends the kept ones to contacts in candidate order.
+    // appends the kept ones to contacts in candidate order (a kept away-candidate takes the pair's
+    // references over).
     static void FindClosestLineContactDetails(const SupplementaryColliderInfo& infoA,
                                               const SupplementaryColliderInfo& infoB,
                                               std::vector<WobboContact>& contacts,

@@ -26,28 +26,22 @@ void WobboContact::Clear() {
 WobboContact& WobboContact::operator=(WobboContact&& other) noexcept {
     if (this == &other) return *this;
     // The references leave `other` first, so that the copy of everything else copies empty ones.
-    Ref<WobboBody> movedBodyA, movedBodyB;
-    Ref<Collider> movedColliderA, movedColliderB;
-    Ref<RigidBody2D> movedRigidbodyA, movedRigidbodyB;
-    Ref<tVelocity> movedTrackerA, movedTrackerB;
-    movedBodyA.swap(other.bodyA);
-    movedBodyB.swap(other.bodyB);
-    movedColliderA.swap(other.colliderA);
-    movedColliderB.swap(other.colliderB);
-    movedRigidbodyA.swap(other.rigidbodyA);
-    movedRigidbodyB.swap(other.rigidbodyB);
-    movedTrackerA.swap(other.tVelocityA);
-    movedTrackerB.swap(other.tVelocityB);
+    WobboContact moved;
+    moved.swapReferences(other);
     *this = static_cast<const WobboContact&>(other);
-    bodyA.swap(movedBodyA);
-    bodyB.swap(movedBodyB);
-    colliderA.swap(movedColliderA);
-    colliderB.swap(movedColliderB);
-    rigidbodyA.swap(movedRigidbodyA);
-    rigidbodyB.swap(movedRigidbodyB);
-    tVelocityA.swap(movedTrackerA);
-    tVelocityB.swap(movedTrackerB);
+    swapReferences(moved);
     return *this;
+}
+
+void WobboContact::swapReferences(WobboContact& other) noexcept {
+    bodyA.swap(other.bodyA);
+    bodyB.swap(other.bodyB);
+    colliderA.swap(other.colliderA);
+    colliderB.swap(other.colliderB);
+    rigidbodyA.swap(other.rigidbodyA);
+    rigidbodyB.swap(other.rigidbodyB);
+    tVelocityA.swap(other.tVelocityA);
+    tVelocityB.swap(other.tVelocityB);
 }
 
 WobboBody* WobboContact::GetOtherBody(const WobboBody* body) const {

@@ -61,6 +61,9 @@ public:
     // its contacts between lists); the moved-from contact is left with empty references.
     WobboContact(WobboContact&& other) noexcept { *this = std::move(other); }
     WobboContact& operator=(WobboContact&& other) noexcept;
+    // Exchanges the references (bodies, colliders, rigid bodies, trackers) with `other`, counting
+    // none of them up or down; everything else stays.
+    void swapReferences(WobboContact& other) noexcept;
 
     Vec2 normal() const { return normal_; }
     // Also sets the tangent to perp(value).

@@ -312,7 +312,7 @@ void WobboBody::triggered(Collider& coll) {
     if (!ownCollider) return;
     WobboWorld* world = WobboWorld::World(scene());
     if (!world) return;
-    WobboBody* other = coll.getComponent<WobboBody>();
+    WobboBody* other = coll.gameObject().getComponentCached<WobboBody>();
     if (other == this) return;  // never against itself
     if (!handlesPair(coll, other)) return;
     wakeForContact(coll, other, *world);

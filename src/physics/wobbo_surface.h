@@ -37,12 +37,10 @@ protected:
 };
 
 // The first component on `object` implementing `Interface`, not pending destruction; nullptr if none.
+// Asked per contact and step, so the answer is remembered until the object's components change.
 template <class Interface>
 Interface* findOnObject(const SceneObject& object) {
-    for (const auto& component : object.components())
-        if (!component->destroyPending())
-            if (auto* found = dynamic_cast<Interface*>(component.get())) return found;
-    return nullptr;
+    return object.getComponentCached<Interface>();
 }
 
 // A landing marker for scenes built in code (tests, benchmarks): the object is a landing over the

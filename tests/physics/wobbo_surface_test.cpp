@@ -119,5 +119,22 @@ TEST_F(SurfaceTest, PartsBeingDestroyedAreSkipped) {
     EXPECT_EQ(gHeard, (std::vector<std::string>{"staying asked", "landing", "staying touched by slime", "collision"}));
 }
 
+// The body remembers what it found on an object only until the object's parts change: one gained
+// while the slime rests there answers from the next step, one destroyed is not asked again.
+TEST_F(SurfaceTest, PartsGainedOrLostBetweenStepsAnswerFromTheNextStep) {
+    BoxCollider& box = floor("ground");
+    slime();
+    steps(1);
+    EXPECT_EQ(gHeard, (std::vector<std::string>{"collision"}));
+    gHeard.clear();
+    FakeSurface& gained = surface(box, "gained", &box);
+    steps(1);
+    EXPECT_EQ(gHeard, (std::vector<std::string>{"gained asked", "landing", "gained touched by slime", "collision"}));
+    gHeard.clear();
+    destroy(gained);
+    steps(1);
+    EXPECT_EQ(gHeard, (std::vector<std::string>{"collision"}));
+}
+
 }  // namespace
 }  // namespace slime::test

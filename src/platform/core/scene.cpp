@@ -188,10 +188,13 @@ void Scene::runStarts() {
 void Scene::requestDestroy(Object& o) {
     if (o.destroyPending_) return;
     o.destroyPending_ = true;
+    // A component marked for destruction is no longer found on its object.
+    if (auto* c = dynamic_cast<Component*>(&o); c && c->owner_) c->owner_->componentsChanged();
     pendingDestroy_.push_back(&o);
 }
 
 void Scene::destroySubtree(SceneObject& o) {
+    o.componentsChanged();
     for (auto& c : o.components_) {
         Component& comp = *c;
         comp.destroyPending_ = true;
@@ -230,7 +233,9 @@ void Scene::destroyNow(Object& obj) {
     for (SceneSystem* s : systemsSnapshot()) s->componentDestroyed(*c);
     std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
     std::erase(pendingStart_, c);
-    auto& list = c->owner_->components_;
+    SceneObject& owner = *c->owner_;
+    owner.componentsChanged();
+    auto& list = owner.components_;
     auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
     if (it != list.end()) list.erase(it);
 }

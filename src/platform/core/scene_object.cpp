@@ -77,6 +77,7 @@ Component& SceneObject::addComponent(std::unique_ptr<Component> c) {
     Component& ref = *c;
     c->owner_ = this;
     components_.push_back(std::move(c));
+    componentsChanged();
     scene_.registerComponent(ref);
     return ref;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A node of the scene: name, tag, active flag, a transform, components and children.
 // The scene owns the roots; an object owns its components and its children.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -60,6 +61,13 @@ public:
     std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
     template <class T>
     T* getComponentInParent() const;
+    // getComponent<T>(), remembered until the object's components change (one is added, marked for
+    // destruction or removed): for lookups made again and again, per contact and step.
+    template <class T>
+    T* getComponentCached() const;
+
+    // Changes whenever a component is added, marked for destruction or removed.
+    uint64_t componentsVersion() const { return componentsVersion_; }
 
 private:
     friend class Scene;
@@ -74,6 +82,16 @@ private:
     SceneObject* parent_ = nullptr;
     std::vector<std::unique_ptr<SceneObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
+
+    void componentsChanged() { ++componentsVersion_; }
+    // One remembered lookup: the type asked for (the address of a per-type tag) and its answer.
+    struct CachedLookup {
+        const void* type;
+        void* found;
+    };
+    uint64_t componentsVersion_ = 0;
+    mutable uint64_t cachedVersion_ = 0;
+    mutable std::vector<CachedLookup> cachedLookups_;
 };
 
 }  // namespace slime
@@ -112,6 +130,19 @@ std::vector<T*> SceneObject::getComponentsInChildren(bool includeInactive) const
     for (auto& ch : children_)
         for (auto* t : ch->getComponentsInChildren<T>(includeInactive)) out.push_back(t);
     return out;
+}
+template <class T>
+T* SceneObject::getComponentCached() const {
+    static char typeTag;  // writable, so that no two types' tags are ever merged
+    if (cachedVersion_ != componentsVersion_) {
+        cachedLookups_.clear();
+        cachedVersion_ = componentsVersion_;
+    }
+    for (const CachedLookup& lookup : cachedLookups_)
+        if (lookup.type == &typeTag) return static_cast<T*>(lookup.found);
+    T* found = getComponent<T>();
+    cachedLookups_.push_back({&typeTag, found});
+    return found;
 }
 template <class T>
 T* SceneObject::getComponentInParent() const {

@@ -93,7 +93,7 @@ bool Collider::isTouching(const Collider& other) const {
     return world && world->touching(*this, other);
 }
 
-RigidBody2D* Collider::attachedRigidbody() const { return getComponent<RigidBody2D>(); }
+RigidBody2D* Collider::attachedRigidbody() const { return gameObject().getComponentCached<RigidBody2D>(); }
 
 void Collider::describe(Describer& d) {
     d.field("isTrigger", isTrigger_);

@@ -154,6 +154,34 @@ public:
 };
 }  // namespace
 
+// A remembered lookup answers as getComponent would after every change to the object's parts:
+// gaining one, one marked for destruction, one removed at the end of the frame, a later one
+// taking over; two types asked of the same object are remembered apart.
+TEST_F(LifecycleTest, RememberedLookupsFollowTheObjectsComponents) {
+    Scene scene;
+    SceneObject& o = scene.createObject("o");
+    EXPECT_EQ(o.getComponentCached<Recorder>(), nullptr);
+    EXPECT_EQ(o.getComponentCached<StepCounter>(), nullptr);
+    Recorder& first = o.addComponent<Recorder>("first");
+    EXPECT_EQ(o.getComponentCached<Recorder>(), &first);
+    EXPECT_EQ(o.getComponentCached<StepCounter>(), nullptr);
+    Recorder& second = o.addComponent<Recorder>("second");
+    StepCounter& counter = o.addComponent<StepCounter>();
+    EXPECT_EQ(o.getComponentCached<Recorder>(), &first);
+    EXPECT_EQ(o.getComponentCached<StepCounter>(), &counter);
+    EXPECT_EQ(o.getComponentCached<Component>(), &first);
+    destroy(first);
+    EXPECT_EQ(o.getComponentCached<Recorder>(), &second);
+    EXPECT_EQ(o.getComponentCached<Component>(), &second);
+    scene.frame(0.02f);
+    EXPECT_EQ(o.getComponentCached<Recorder>(), &second);
+    destroy(second);
+    scene.frame(0.02f);
+    EXPECT_EQ(o.getComponentCached<Recorder>(), nullptr);
+    EXPECT_EQ(o.getComponentCached<StepCounter>(), &counter);
+    EXPECT_EQ(o.getComponentCached<Component>(), &counter);
+}
+
 TEST_F(LifecycleTest, FixedStepsPerRealSecondStayTheSameInSlowMotion) {
     Scene scene;
     auto& counter = scene.createObject("c").addComponent<StepCounter>();

@@ -156,7 +156,9 @@ void playLevel(int number, int account) {
     reread.loadsave();
     EXPECT_EQ(reread.nowsave.nowLevel, last ? number - 1 : number) << name;
     EXPECT_EQ(reread.nowsave.nowRevivePoint, 0) << name;
-    if (!last) EXPECT_TRUE(reread.getRevivePoint(number, 0)) << name;
+    if (!last) {
+        EXPECT_TRUE(reread.getRevivePoint(number, 0)) << name;
+    }
 }
 
 // Every level in one test, so that a level added to the data is played without rebuilding.

@@ -48,12 +48,24 @@ TEST_F(ScreensReplay, LevelSelectGoJumpPauseResumeExit) {
             lastJumps = j->jumps();
         }
         // The taps of the file land on the buttons where the game draws them at 1920x1080.
-        if (frame == 29) EXPECT_LT(Vec2::distance(centreOf(kGo), {1220, 540}), 20.f);
-        if (frame == 319) EXPECT_LT(Vec2::distance(centreOf("/Canvas/tutorial/bar/next"), {1780, 85}), 20.f);
-        if (frame == 839) EXPECT_LT(Vec2::distance(centreOf("/Canvas/tutorial/bar/exit"), {960, 85}), 20.f);
-        if (frame == 985) EXPECT_FLOAT_EQ(Time::timeScale(), UiManager::kPauseTimeScale);
-        if (frame == 990) EXPECT_LT(Vec2::distance(centreOf(kResume), {960, 629}), 20.f);
-        if (frame == 1040) EXPECT_LT(Vec2::distance(centreOf(kExit), {960, 491}), 20.f);
+        if (frame == 29) {
+            EXPECT_LT(Vec2::distance(centreOf(kGo), {1220, 540}), 20.f);
+        }
+        if (frame == 319) {
+            EXPECT_LT(Vec2::distance(centreOf("/Canvas/tutorial/bar/next"), {1780, 85}), 20.f);
+        }
+        if (frame == 839) {
+            EXPECT_LT(Vec2::distance(centreOf("/Canvas/tutorial/bar/exit"), {960, 85}), 20.f);
+        }
+        if (frame == 985) {
+            EXPECT_FLOAT_EQ(Time::timeScale(), UiManager::kPauseTimeScale);
+        }
+        if (frame == 990) {
+            EXPECT_LT(Vec2::distance(centreOf(kResume), {960, 629}), 20.f);
+        }
+        if (frame == 1040) {
+            EXPECT_LT(Vec2::distance(centreOf(kExit), {960, 491}), 20.f);
+        }
     }
     EXPECT_EQ(states, (std::vector<std::string>{"levelSelect", "tutorial", "play", "pause", "play", "pause", "levelSelect"}));
     EXPECT_TRUE(jumped) << "the drag launched the slime";

@@ -436,15 +436,17 @@ void Tether::start() {
     lateUpdate();
 }
 
+void stretchBetween(SpriteRenderer& sprite, Vec3 a, Vec3 b) {
+    Transform& t = sprite.transform();
+    const Vec2 span = b.xy() - a.xy();
+    sprite.setSize({span.magnitude(), sprite.size().y});
+    t.setPosition({(a.x + b.x) / 2, (a.y + b.y) / 2, t.position().z});
+    if (span.sqrMagnitude() > 0) t.setRotation(std::atan2(span.y, span.x) * kRad2Deg);
+}
+
 void Tether::lateUpdate() {
     SpriteRenderer* sprite = getComponent<SpriteRenderer>();
-    if (!from || !to || !sprite) return;
-    const Vec3 a = from->transform().position(), b = to->transform().position();
-    const Vec2 span = b.xy() - a.xy();
-    sprite->setSize({span.magnitude(), sprite->size().y});
-    transform().setPosition({(a.x + b.x) / 2, (a.y + b.y) / 2, transform().position().z});
-    // Ends on the same spot have no direction: keep the last one.
-    if (span.sqrMagnitude() > 0) transform().setRotation(std::atan2(span.y, span.x) * kRad2Deg);
+    if (from && to && sprite) stretchBetween(*sprite, from->transform().position(), to->transform().position());
 }
 
 // ---- SelectColor ----

@@ -139,6 +139,10 @@ public:
     void fit();
 };
 
+// Lays a tiled sprite from a to b: its length along them, its object at their middle (its own z kept)
+// and turned their way; ends on the same spot keep the last direction. Tracks and cords use it.
+void stretchBetween(SpriteRenderer& sprite, Vec3 a, Vec3 b);
+
 // A cord or spring between two objects, such as a hanging jelly's hook and its body: every frame the
 // tiled sprite on its object is laid from `from` to `to`, as long as they are apart, and turned
 // along them, so it follows the body as it swings.

@@ -6,6 +6,7 @@
 #include "mechanics/forces/force_zones.h"
 #include "mechanics/platforms/buttons.h"
 #include "mechanics/platforms/friction_share.h"
+#include "mechanics/platforms/level_dressing.h"
 #include "mechanics/platforms/platform_fields.h"
 #include "physics/wobbo_body.h"
 #include "platform/animation/animator.h"
@@ -257,23 +258,20 @@ void TravelRail::start() {
     if (auto* a = mover.getComponent<autoMoveObject>()) leg = a->moveXY;
     else if (auto* t = mover.getComponent<touchMoveObject>()) leg = t->moveXY;
     else if (auto* b = mover.getComponent<buttonMoveObject>()) leg = b->moveXY;
-    const float length = leg.magnitude();
-    if (length <= 0) {
+    if (leg.sqrMagnitude() <= 0) {
         gameObject().setActive(false);  // a platform that does not travel has no track
         return;
     }
-    const Vec3 from = platform->position();
-    centre_ = {from.x + leg.x / 2, from.y + leg.y / 2, from.z};
-    angle_ = std::atan2(leg.y, leg.x) * 180 / 3.14159265f;
-    if (auto* sprite = getComponent<SpriteRenderer>()) sprite->setSize({length, sprite->size().y});
+    from_ = platform->position();
+    to_ = {from_.x + leg.x, from_.y + leg.y, from_.z};
     placed_ = true;
     lateUpdate();
 }
 
+// Laid again each frame: the track is a child of the platform, which carries it along.
 void TravelRail::lateUpdate() {
     if (!placed_) return;
-    transform().setPosition(centre_);
-    transform().setRotation(angle_);
+    if (auto* sprite = getComponent<SpriteRenderer>()) stretchBetween(*sprite, from_, to_);
 }
 
 }  // namespace slime

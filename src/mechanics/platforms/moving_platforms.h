@@ -153,8 +153,7 @@ public:
     void lateUpdate() override;
 
 private:
-    Vec3 centre_;
-    float angle_ = 0;
+    Vec3 from_, to_;  // the leg's ends in the world, where the platform's centre travels
     bool placed_ = false;
 };
 

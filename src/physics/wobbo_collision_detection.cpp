@@ -1,9 +1,13 @@
 #include "physics/wobbo_collision_detection.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <span>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "physics/t_velocity.h"
 #include "physics/wobbo_math_tools.h"
@@ -65,6 +69,40 @@ bool segmentsCross(Vec2 a, Vec2 b, Vec2 c, Vec2 d) {
     const auto side = [](Vec2 p, Vec2 q, Vec2 r) { return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x); };
     const float d1 = side(c, d, a), d2 = side(c, d, b), d3 = side(a, b, c), d4 = side(a, b, d);
     return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+}
+
+// Vertices [start, start + 64) of a record as bits, within its count.
+constexpr int32_t kMaskBits = 64;
+uint64_t rangeMask(int32_t start, int32_t n) {
+    const int32_t bits = std::clamp(n - start, 0, kMaskBits);
+    return bits == kMaskBits ? ~uint64_t(0) : (uint64_t(1) << bits) - 1;
+}
+
+// The same vertices that `box` contains (bounds included, as WobboAABB::contains).
+uint64_t inBoxMask(const SupplementaryColliderInfo& info, const WobboAABB& box, int32_t start) {
+    if (box.Validity == PointValidity::Invalid) return 0;
+    const int32_t bits = std::clamp(info.VertexCount() - start, 0, kMaskBits);
+    const Vec2* p = info.ColliderVertices.data() + 1 + start;
+    uint64_t mask = 0;
+    int32_t k = 0;
+#ifdef __SSE2__
+    // Four vertices at a time; the comparisons are the scalar ones (false for NaN alike).
+    const __m128 minX = _mm_set1_ps(box.Min.x), maxX = _mm_set1_ps(box.Max.x);
+    const __m128 minY = _mm_set1_ps(box.Min.y), maxY = _mm_set1_ps(box.Max.y);
+    for (; k + 4 <= bits; k += 4) {
+        const __m128 low = _mm_loadu_ps(&p[k].x), high = _mm_loadu_ps(&p[k + 2].x);
+        const __m128 x = _mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 y = _mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1));
+        const __m128 in = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(x, minX), _mm_cmple_ps(x, maxX)),
+                                     _mm_and_ps(_mm_cmpge_ps(y, minY), _mm_cmple_ps(y, maxY)));
+        mask |= uint64_t(_mm_movemask_ps(in)) << k;
+    }
+#endif
+    for (; k < bits; ++k) {
+        const bool in = (p[k].x >= box.Min.x) & (p[k].x <= box.Max.x) & (p[k].y >= box.Min.y) & (p[k].y <= box.Max.y);
+        mask |= uint64_t(in) << k;
+    }
+    return mask;
 }
 
 }  // namespace
@@ -217,9 +255,20 @@ void WobboCollisionDetection::FindPenetratingPoints(const SupplementaryColliderI
             contacts.back().passedThrough = true;
         }
     };
-    for (int32_t i = 0, count = std::max(nA, nB); i < count; ++i) {
-        if (i < nA) check(infoA, infoB, polygonB, a, b, i);
-        if (i < nB) check(infoB, infoA, polygonA, b, a, i);
+    // Which vertices go through `check`, 64 at a time: most lie outside the other's box, and
+    // sorting them out without a branch each is cheaper. A vertex that may have passed through
+    // the other polygon is looked at whatever its box says.
+    const bool throughB = !infoB.body.present() && !infoA.PrevColliderVertices.empty();
+    const bool throughA = !infoA.body.present() && !infoB.PrevColliderVertices.empty();
+    for (int32_t start = 0, count = std::max(nA, nB); start < count; start += kMaskBits) {
+        const uint64_t maskA = throughB ? rangeMask(start, nA) : inBoxMask(infoA, infoB.AABB, start);
+        const uint64_t maskB = throughA ? rangeMask(start, nB) : inBoxMask(infoB, infoA.AABB, start);
+        for (uint64_t m = maskA | maskB; m != 0; m &= m - 1) {
+            const uint64_t bit = m & -m;
+            const int32_t i = start + std::countr_zero(m);
+            if (maskA & bit) check(infoA, infoB, polygonB, a, b, i);
+            if (maskB & bit) check(infoB, infoA, polygonA, b, a, i);
+        }
     }
 }
 

@@ -105,6 +105,51 @@ uint64_t inBoxMask(const SupplementaryColliderInfo& info, const WobboAABB& box, 
     return mask;
 }
 
+// The edges [start, start + 64) of a record whose swept box (as WobboCollisionDetection::SweptBox
+// builds it from the edge's ends now and one step earlier) overlaps `box` with `margin`, as bits.
+uint64_t edgesNearMask(const SupplementaryColliderInfo& info, const WobboCollisionDetection::SweptBox& box,
+                       float margin, int32_t start) {
+    const int32_t bits = std::clamp(info.VertexCount() - start, 0, kMaskBits);
+    const Vec2* now = info.ColliderVertices.data() + 1 + start;
+    const Vec2* prev = info.PrevColliderVertices.data() + 1 + start;
+    uint64_t mask = 0;
+    int32_t k = 0;
+#ifdef __SSE2__
+    // Four edges at a time. _mm_min_ps(v, m) is (v < m ? v : m) and _mm_max_ps(v, m) is
+    // (v > m ? v : m): std::min(m, v) and std::max(m, v) as the box's add() takes them, NaN alike.
+    const __m128 infinity = _mm_set1_ps(kInfinity), negativeInfinity = _mm_set1_ps(-kInfinity);
+    const __m128 boxMinX = _mm_set1_ps(box.min.x), boxMinY = _mm_set1_ps(box.min.y);
+    const __m128 boxMaxX = _mm_set1_ps(box.max.x + margin), boxMaxY = _mm_set1_ps(box.max.y + margin);
+    const __m128 marginV = _mm_set1_ps(margin);
+    for (; k + 4 <= bits; k += 4) {
+        __m128 minX = infinity, minY = infinity, maxX = negativeInfinity, maxY = negativeInfinity;
+        // The box takes the edge's first end, its second end, then the same one step earlier.
+        for (const Vec2* ends : {now + k, now + k + 1, prev + k, prev + k + 1}) {
+            const __m128 low = _mm_loadu_ps(&ends[0].x), high = _mm_loadu_ps(&ends[2].x);
+            const __m128 x = _mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0));
+            const __m128 y = _mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1));
+            minX = _mm_min_ps(x, minX);
+            minY = _mm_min_ps(y, minY);
+            maxX = _mm_max_ps(x, maxX);
+            maxY = _mm_max_ps(y, maxY);
+        }
+        const __m128 near =
+            _mm_and_ps(_mm_and_ps(_mm_cmple_ps(minX, boxMaxX), _mm_cmple_ps(boxMinX, _mm_add_ps(maxX, marginV))),
+                       _mm_and_ps(_mm_cmple_ps(minY, boxMaxY), _mm_cmple_ps(boxMinY, _mm_add_ps(maxY, marginV))));
+        mask |= uint64_t(_mm_movemask_ps(near)) << k;
+    }
+#endif
+    for (; k < bits; ++k) {
+        WobboCollisionDetection::SweptBox edgeBox;
+        edgeBox.add(now[k]);
+        edgeBox.add(now[k + 1]);
+        edgeBox.add(prev[k]);
+        edgeBox.add(prev[k + 1]);
+        mask |= uint64_t(edgeBox.overlaps(box, margin)) << k;
+    }
+    return mask;
+}
+
 }  // namespace
 
 // ---- Circle -------------------------------------------------------------------------------------
@@ -307,10 +352,10 @@ void WobboCollisionDetection::FindParametricContactDetails(const SupplementaryCo
         (ofA ? allOfA : allOfB).add(candidate.box);
     }
 
-    // Edge `e` of `edges` against every candidate vertex of the other polygon.
+    // Edge `e` of `edges`, whose box meets all the candidates' box, against every candidate vertex
+    // of the other polygon.
     const auto sweepEdge = [](const SupplementaryColliderInfo& edges, const std::vector<Candidate>& candidates,
-                              const SweptBox& all, int32_t e) {
-        if (candidates.empty()) return;
+                              int32_t e) {
         const Vec2 A = vertex(edges, e), B = vertex(edges, e + 1);
         const Vec2 prevA = prevVertex(edges, e), prevB = prevVertex(edges, e + 1);
         SweptBox edgeBox;
@@ -318,7 +363,6 @@ void WobboCollisionDetection::FindParametricContactDetails(const SupplementaryCo
         edgeBox.add(B);
         edgeBox.add(prevA);
         edgeBox.add(prevB);
-        if (!edgeBox.overlaps(all, kPrefilterMargin)) return;
         for (const Candidate& candidate : candidates) {
             if (!edgeBox.overlaps(candidate.box, kPrefilterMargin)) continue;
             const Vec2 C = candidate.C, prevC = candidate.prevC;
@@ -337,10 +381,18 @@ void WobboCollisionDetection::FindParametricContactDetails(const SupplementaryCo
             ParametricContactTest(A, B, C, prevA, prevB, prevC, vAmod, vBmod, e, *candidate.contact);
         }
     };
-    for (int32_t e = 0, count = std::max(nA, nB); e < count; ++e) {
-        if (e < nA) sweepEdge(infoA, candidatesOfB, allOfB, e);
-        if (e < nB) sweepEdge(infoB, candidatesOfA, allOfA, e);
-    }
+    // An edge only ever moves the other side's candidates, and each candidate still meets the edges
+    // in their order, so one side's edges may all go before the other's. The edges whose box misses
+    // the candidates' are sorted out first, 64 at a time.
+    const auto sweepSide = [&](const SupplementaryColliderInfo& edges, int32_t n,
+                               const std::vector<Candidate>& candidates, const SweptBox& all) {
+        if (candidates.empty()) return;
+        for (int32_t start = 0; start < n; start += kMaskBits)
+            for (uint64_t m = edgesNearMask(edges, all, kPrefilterMargin, start); m != 0; m &= m - 1)
+                sweepEdge(edges, candidates, start + std::countr_zero(m));
+    };
+    sweepSide(infoA, nA, candidatesOfB, allOfB);
+    sweepSide(infoB, nB, candidatesOfA, allOfA);
 }
 
 void WobboCollisionDetection::ParametricContactTest(Vec2 A, Vec2 B, Vec2 C, Vec2 prevA, Vec2 prevB, Vec2 prevC,

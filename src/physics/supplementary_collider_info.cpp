@@ -158,14 +158,14 @@ void SupplementaryColliderInfo::estimatePreviousPolygon(float dt) {
     PrevColliderVertices[n + 1] = PrevColliderVertices[1];
 }
 
-void SupplementaryColliderInfo::computeEdge(int32_t i, float sign) {
+inline void SupplementaryColliderInfo::computeEdge(int32_t i, float sign) {
     const Vec2 normal = perp(ColliderVertices[i + 2] - ColliderVertices[i + 1]) * sign;
     EdgeNormals[i] = normal;
     const float squaredLength = normal.sqrMagnitude();
     InverseSquaredEdgeLengths[i] = squaredLength < kDegenerateSquaredLength ? 0.f : 1.f / squaredLength;
 }
 
-void SupplementaryColliderInfo::computePointNormal(int32_t i, float sign) {
+inline void SupplementaryColliderInfo::computePointNormal(int32_t i, float sign) {
     PointNormals[i] = perp(ColliderVertices[i + 2] - ColliderVertices[i]) * sign;
 }
 
@@ -184,7 +184,7 @@ void SupplementaryColliderInfo::UpdateCollisionInfo(int32_t index, Vec2 position
 
     // The rest shape's winding orients the normals of a soft body's outline.
     const float sign = orientation(body.baseShape ? body.baseShape->winding : winding);
-    const int32_t before = (index + n - 1) % n, after = (index + 1) % n;
+    const int32_t before = index == 0 ? n - 1 : index - 1, after = index == n - 1 ? 0 : index + 1;
     computePointNormal(before, sign);
     computePointNormal(index, sign);
     computePointNormal(after, sign);

@@ -409,7 +409,7 @@ void WobboCollisionDetection::ParametricContactTest(Vec2 A, Vec2 B, Vec2 C, Vec2
     const auto inStep = [](float t) { return !std::isnan(t) && t >= 0 && t <= 1; };
     float t = inStep(x1) ? x1 : kInfinity;
     if (inStep(x2) && x2 < t) t = x2;
-    if (t == kInfinity) return;
+    if (t == kInfinity || !(t < contact.toi)) return;  // none, or no earlier than the one found
 
     const Vec2 At = prevA + vAmod * t, Bt = prevB + vBmod * t;
     const Vec2 edge = Bt - At;
@@ -417,7 +417,7 @@ void WobboCollisionDetection::ParametricContactTest(Vec2 A, Vec2 B, Vec2 C, Vec2
     const float squaredLength = edge.sqrMagnitude();
     if (!(squaredLength < kDegenerateSquaredLength)) s /= squaredLength;
 
-    if (s < 0 || s > 1 || !(t < contact.toi)) return;
+    if (s < 0 || s > 1) return;
     contact.scalarAB = s;
     contact.bodyBpmA = edgeIndex;
     contact.bodyBpmB = edgeIndex + 1;

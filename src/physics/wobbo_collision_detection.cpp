@@ -292,7 +292,7 @@ void WobboCollisionDetection::FindPenetratingPoints(const SupplementaryColliderI
     const auto check = [&](const SupplementaryColliderInfo& vertices, const SupplementaryColliderInfo& other,
                            std::span<const Vec2> polygon, const Side& vertexSide, const Side& edgeSide, int32_t i) {
         const Vec2 p = vertex(vertices, i);
-        if (other.AABB.contains(p) && WobboShapeTools::Contains(polygon, p)) {
+        if (other.AABB.contains(p) && WobboShapeTools::ContainsWrapped(other.ColliderVertices, p)) {
             add(vertexSide, edgeSide, i);
         } else if (!other.body.present() && !vertices.PrevColliderVertices.empty() &&
                    passedThrough(vertices, other, polygon, i)) {

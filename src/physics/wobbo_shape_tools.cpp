@@ -44,6 +44,30 @@ inline bool crossesRay(Vec2 vi, Vec2 vj, Vec2 point) {
            point.x <= vi.x + (point.y - vi.y) * (vj.x - vi.x) / (vj.y - vi.y);
 }
 
+#ifdef __SSE2__
+// Crossings of edges (i - 1, i) .. (i + 2, i + 3) of `shape` (shape[i - 1] readable), one bit per
+// edge, with the scalar test's operations in the same order (SSE rounds them as the scalar unit
+// does); an edge whose ends do not straddle the point is masked out, so its division by a zero
+// height does not matter.
+inline int crossings4(const Vec2* shape, size_t i, __m128 px, __m128 py) {
+    const float* base = &shape[0].x;
+    const __m128 lowI = _mm_loadu_ps(base + 2 * i), highI = _mm_loadu_ps(base + 2 * i + 4);
+    const __m128 lowJ = _mm_loadu_ps(base + 2 * i - 2), highJ = _mm_loadu_ps(base + 2 * i + 2);
+    const __m128 xi = _mm_shuffle_ps(lowI, highI, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m128 yi = _mm_shuffle_ps(lowI, highI, _MM_SHUFFLE(3, 1, 3, 1));
+    const __m128 xj = _mm_shuffle_ps(lowJ, highJ, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m128 yj = _mm_shuffle_ps(lowJ, highJ, _MM_SHUFFLE(3, 1, 3, 1));
+    // Straddling is (yj < py) == (py <= yi): the complement of their difference.
+    const __m128 apart = _mm_xor_ps(_mm_cmplt_ps(yj, py), _mm_cmple_ps(py, yi));
+    const __m128 crossingX =
+        _mm_add_ps(xi, _mm_div_ps(_mm_mul_ps(_mm_sub_ps(py, yi), _mm_sub_ps(xj, xi)), _mm_sub_ps(yj, yi)));
+    return _mm_movemask_ps(_mm_andnot_ps(apart, _mm_cmple_ps(px, crossingX)));
+}
+
+// Whether a four-bit mask of crossings has an odd count: 0x6996 marks the odd four-bit numbers.
+inline bool odd4(int crossings) { return (0x6996 >> crossings) & 1; }
+#endif
+
 }  // namespace
 
 bool WobboShapeTools::Contains(std::span<const Vec2> shape, Vec2 point) {
@@ -53,30 +77,35 @@ bool WobboShapeTools::Contains(std::span<const Vec2> shape, Vec2 point) {
     bool inside = crossesRay(shape[0], shape[n - 1], point);
     size_t i = 1;
 #ifdef __SSE2__
-    // Four edges at a time, with the scalar test's operations in the same order (SSE rounds them
-    // as the scalar unit does); an edge whose ends do not straddle the point is masked out, so
-    // its division by a zero height does not matter.
+    // Four edges at a time; a lane's count only matters by its parity.
     const __m128 px = _mm_set1_ps(point.x), py = _mm_set1_ps(point.y);
-    int crossings = 0;  // a mask of four lanes; only the parity of each lane's count matters
-    const float* base = &shape[0].x;
-    for (; i + 4 <= n; i += 4) {
-        const __m128 lowI = _mm_loadu_ps(base + 2 * i), highI = _mm_loadu_ps(base + 2 * i + 4);
-        const __m128 lowJ = _mm_loadu_ps(base + 2 * i - 2), highJ = _mm_loadu_ps(base + 2 * i + 2);
-        const __m128 xi = _mm_shuffle_ps(lowI, highI, _MM_SHUFFLE(2, 0, 2, 0));
-        const __m128 yi = _mm_shuffle_ps(lowI, highI, _MM_SHUFFLE(3, 1, 3, 1));
-        const __m128 xj = _mm_shuffle_ps(lowJ, highJ, _MM_SHUFFLE(2, 0, 2, 0));
-        const __m128 yj = _mm_shuffle_ps(lowJ, highJ, _MM_SHUFFLE(3, 1, 3, 1));
-        // Straddling is (yj < py) == (py <= yi): the complement of their difference.
-        const __m128 apart = _mm_xor_ps(_mm_cmplt_ps(yj, py), _mm_cmple_ps(py, yi));
-        const __m128 crossingX =
-            _mm_add_ps(xi, _mm_div_ps(_mm_mul_ps(_mm_sub_ps(py, yi), _mm_sub_ps(xj, xi)), _mm_sub_ps(yj, yi)));
-        const __m128 crosses = _mm_andnot_ps(apart, _mm_cmple_ps(px, crossingX));
-        crossings ^= _mm_movemask_ps(crosses);
-    }
-    if ((0x6996 >> crossings) & 1) inside = !inside;  // 0x6996: the odd four-bit numbers
+    int crossings = 0;
+    for (; i + 4 <= n; i += 4) crossings ^= crossings4(shape.data(), i, px, py);
+    if (odd4(crossings)) inside = !inside;
 #endif
     for (; i < n; ++i)
         if (crossesRay(shape[i], shape[i - 1], point)) inside = !inside;
+    return inside;
+}
+
+bool WobboShapeTools::ContainsWrapped(std::span<const Vec2> wrapped, Vec2 point) {
+    if (wrapped.size() < 3) return false;
+    const size_t n = wrapped.size() - 2;
+    const Vec2* shape = wrapped.data() + 1;  // shape[-1] is the last point
+    size_t i = 0;
+    bool inside = false;
+#ifdef __SSE2__
+    if (n >= 4) {
+        const __m128 px = _mm_set1_ps(point.x), py = _mm_set1_ps(point.y);
+        int crossings = 0;
+        for (; i + 4 <= n; i += 4) crossings ^= crossings4(shape, i, px, py);
+        // The last edges as the top lanes of the last four, the lanes already counted masked out.
+        if (i < n) crossings ^= crossings4(shape, n - 4, px, py) & (0xF << (i + 4 - n));
+        return odd4(crossings);
+    }
+#endif
+    for (; i < n; ++i)
+        if (crossesRay(shape[i], i == 0 ? shape[n - 1] : shape[i - 1], point)) inside = !inside;
     return inside;
 }
 

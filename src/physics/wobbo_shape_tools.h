@@ -16,6 +16,10 @@ struct WobboShapeTools {
     // Even-odd crossing test. Crossings are counted at or to the right of the point, so a point on a
     // right-hand vertical edge is inside and one on a left-hand vertical edge outside.
     static bool Contains(std::span<const Vec2> shape, Vec2 point);
+    // The same answer for a shape kept with wrap-around copies, as a collider record keeps its
+    // outline: n + 2 points, the last point, the n points, then the first one. Every edge is read
+    // in place, so none is left to a slower one-at-a-time test.
+    static bool ContainsWrapped(std::span<const Vec2> wrapped, Vec2 point);
     // Mean of the points; (0, 0) for an empty shape.
     static Vec2 FindCenter(std::span<const Vec2> shape);
     // Shoelace-style sum of (x[i+1] - x[i]) (y[i+1] + y[i]) >= 0; true also for empty or degenerate shapes.

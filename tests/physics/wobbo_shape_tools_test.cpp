@@ -27,7 +27,8 @@ TEST(WobboShapeTools, ContainsCountsCrossingsAtOrRightOfThePoint) {
 
 // Contains tests several edges at a time: it must agree, point for point, with the crossing rule
 // applied one edge after the other, on outlines of every length (the remainder edges included) and
-// for points on vertex heights, on edges and on vertices, where rounding decides.
+// for points on vertex heights, on edges and on vertices, where rounding decides. So must
+// ContainsWrapped, which reads the last edges as the top lanes of the last four.
 TEST(WobboShapeTools, ContainsAgreesWithTheCrossingRuleEdgeByEdge) {
     const auto oneByOne = [](const std::vector<Vec2>& shape, Vec2 p) {
         bool inside = false;
@@ -57,8 +58,18 @@ TEST(WobboShapeTools, ContainsAgreesWithTheCrossingRuleEdgeByEdge) {
             points.push_back((a + b) * 0.5f);
             points.push_back({a.x - 0.25f, a.y});
         }
-        for (Vec2 p : points) EXPECT_EQ(ST::Contains(shape, p), oneByOne(shape, p)) << n << " vertices, " << p.x << ", " << p.y;
+        points.push_back({std::numeric_limits<float>::quiet_NaN(), 0.f});
+        points.push_back({0.f, std::numeric_limits<float>::quiet_NaN()});
+        std::vector<Vec2> wrapped{shape.back()};
+        wrapped.insert(wrapped.end(), shape.begin(), shape.end());
+        wrapped.push_back(shape.front());
+        for (Vec2 p : points) {
+            const bool expected = oneByOne(shape, p);
+            EXPECT_EQ(ST::Contains(shape, p), expected) << n << " vertices, " << p.x << ", " << p.y;
+            EXPECT_EQ(ST::ContainsWrapped(wrapped, p), expected) << n << " vertices, " << p.x << ", " << p.y;
+        }
     }
+    EXPECT_FALSE(ST::ContainsWrapped(std::vector<Vec2>(2), {0, 0})) << "no vertex: only the two copies";
 }
 
 TEST(WobboShapeTools, WindingAndCenter) {

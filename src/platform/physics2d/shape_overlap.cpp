@@ -18,17 +18,36 @@ inline bool segmentBoxOverlaps(Vec2 a, Vec2 b, const Bounds& box) {
            box.min.y <= std::max(a.y, b.y);
 }
 
+inline int nextIndex(int i, int n) { return i + 1 < n ? i + 1 : 0; }
+
 bool polygonsOverlap(const WorldShape& a, const WorldShape& b) {
     // Two simple polygons overlap when their boundaries cross or one holds the other entirely;
-    // with no crossing, one vertex of each decides containment.
+    // with no crossing, one vertex of each decides containment. Only edges that reach into the
+    // common box can cross; b's are listed once (when the outline is not too long for the list).
     Bounds common{{std::max(a.bounds.min.x, b.bounds.min.x), std::max(a.bounds.min.y, b.bounds.min.y)},
                   {std::min(a.bounds.max.x, b.bounds.max.x), std::min(a.bounds.max.y, b.bounds.max.y)}};
-    for (int i = 0; i < a.count; ++i) {
-        Vec2 p = a.points[i], q = a.points[(i + 1) % a.count];
-        if (!segmentBoxOverlaps(p, q, common)) continue;
-        for (int j = 0; j < b.count; ++j) {
-            Vec2 r = b.points[j], s = b.points[(j + 1) % b.count];
-            if (segmentBoxOverlaps(r, s, common) && segmentsIntersect(p, q, r, s)) return true;
+    constexpr int kListed = 64;
+    int listed[kListed];
+    int listedCount = 0;
+    const bool listing = b.count <= kListed;
+    if (listing)
+        for (int j = 0; j < b.count; ++j)
+            if (segmentBoxOverlaps(b.points[j], b.points[nextIndex(j, b.count)], common)) listed[listedCount++] = j;
+    if (!listing || listedCount > 0) {
+        for (int i = 0; i < a.count; ++i) {
+            Vec2 p = a.points[i], q = a.points[nextIndex(i, a.count)];
+            if (!segmentBoxOverlaps(p, q, common)) continue;
+            if (listing) {
+                for (int k = 0; k < listedCount; ++k) {
+                    const int j = listed[k];
+                    if (segmentsIntersect(p, q, b.points[j], b.points[nextIndex(j, b.count)])) return true;
+                }
+                continue;
+            }
+            for (int j = 0; j < b.count; ++j) {
+                Vec2 r = b.points[j], s = b.points[nextIndex(j, b.count)];
+                if (segmentBoxOverlaps(r, s, common) && segmentsIntersect(p, q, r, s)) return true;
+            }
         }
     }
     return polygonContainsPoint(b.points, b.count, a.points[0]) || polygonContainsPoint(a.points, a.count, b.points[0]);
@@ -38,7 +57,7 @@ bool circlePolygonOverlap(const WorldShape& c, const WorldShape& poly) {
     if (polygonContainsPoint(poly.points, poly.count, c.center)) return true;
     float r2 = c.radius * c.radius;
     for (int i = 0; i < poly.count; ++i) {
-        Vec2 p = poly.points[i], q = poly.points[(i + 1) % poly.count];
+        Vec2 p = poly.points[i], q = poly.points[nextIndex(i, poly.count)];
         if (!segmentBoxOverlaps(p, q, c.bounds)) continue;
         if (squaredDistanceToSegment(c.center, p, q) <= r2) return true;
     }

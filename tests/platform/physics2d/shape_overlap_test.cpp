@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "physics_test_scene.h"
@@ -12,6 +13,16 @@ namespace {
 std::vector<Vec2> boxAt(Vec2 c, Vec2 half) {
     return {{c.x - half.x, c.y - half.y}, {c.x + half.x, c.y - half.y}, {c.x + half.x, c.y + half.y},
             {c.x - half.x, c.y + half.y}};
+}
+
+// A round outline of `n` points (more than a short outline has).
+std::vector<Vec2> ring(Vec2 c, float r, int n) {
+    std::vector<Vec2> pts;
+    for (int i = 0; i < n; ++i) {
+        const float a = 6.2831853f * float(i) / float(n);
+        pts.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
+    }
+    return pts;
 }
 
 struct CircleCase {
@@ -59,6 +70,10 @@ TEST(ShapeOverlap, PolygonPairsAndContainment) {
         {"box around the whole U", boxAt({0, 0}, {5, 5}), true},
         {"box above the notch opening", boxAt({0, 3.5f}, {0.9f, 0.4f}), false},
         {"clockwise box across the bottom", {{-4, -2}, {-4, -4}, {4, -4}, {4, -2}}, true},
+        {"finely drawn ring across an arm", ring({1, 1}, 0.8f, 100), true},
+        {"finely drawn ring inside an arm", ring({2, 1}, 0.8f, 100), true},
+        {"finely drawn ring in the notch", ring({0, 1}, 0.8f, 100), false},
+        {"finely drawn ring around the whole U", ring({0, 0}, 6, 100), true},
     };
     for (const auto& c : cases) {
         WorldShape other = WorldShape::polygon(c.other.data(), int(c.other.size()));

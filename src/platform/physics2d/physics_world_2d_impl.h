@@ -106,9 +106,17 @@ struct PhysicsWorld2D::Impl {
         bool moving, trigger;
     };
 
+    // Two shapes whose boxes overlap, by slot: the tester (the moving side, or the first created
+    // of two moving ones) and the other.
+    struct Candidate {
+        uint64_t key;
+        uint32_t tester, other;
+    };
+
     struct Pair {
         uint64_t key;
         Handle a, b;  // a holds the collider created first
+        OverlapHint hint{};  // where the shapes crossed, tester's edge first (the next pass tries it first)
         bool operator<(const Pair& o) const { return key < o.key; }
     };
 
@@ -130,6 +138,7 @@ struct PhysicsWorld2D::Impl {
     std::unique_ptr<b2World> world;
     std::unique_ptr<b2ContactListener> recorder;
     std::vector<SweepItem> sweep;
+    std::vector<Candidate> candidates;
     SlotMap<ColliderEntry> colliders;
     SlotMap<BodyEntry> bodies;
     std::vector<Pair> pairs, newPairs;  // sorted by key

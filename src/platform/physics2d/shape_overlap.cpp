@@ -20,12 +20,25 @@ inline bool segmentBoxOverlaps(Vec2 a, Vec2 b, const Bounds& box) {
 
 inline int nextIndex(int i, int n) { return i + 1 < n ? i + 1 : 0; }
 
-bool polygonsOverlap(const WorldShape& a, const WorldShape& b) {
+bool polygonsOverlap(const WorldShape& a, const WorldShape& b, OverlapHint* hint) {
     // Two simple polygons overlap when their boundaries cross or one holds the other entirely;
     // with no crossing, one vertex of each decides containment. Only edges that reach into the
     // common box can cross; b's are listed once (when the outline is not too long for the list).
     Bounds common{{std::max(a.bounds.min.x, b.bounds.min.x), std::max(a.bounds.min.y, b.bounds.min.y)},
                   {std::min(a.bounds.max.x, b.bounds.max.x), std::min(a.bounds.max.y, b.bounds.max.y)}};
+    auto crossing = [&](int i, int j) {
+        if (hint) *hint = {i, j};
+        return true;
+    };
+    // The crossing found last time first: outlines that touched a step ago mostly still cross there.
+    // It counts only as one of the edge pairs the search below would test.
+    if (hint && hint->a >= 0 && hint->a < a.count && hint->b >= 0 && hint->b < b.count) {
+        Vec2 p = a.points[hint->a], q = a.points[nextIndex(hint->a, a.count)];
+        Vec2 r = b.points[hint->b], s = b.points[nextIndex(hint->b, b.count)];
+        if (segmentBoxOverlaps(p, q, common) && segmentBoxOverlaps(r, s, common) && segmentsIntersect(p, q, r, s))
+            return true;
+    }
+    if (hint) *hint = {};
     constexpr int kListed = 64;
     int listed[kListed];
     int listedCount = 0;
@@ -40,13 +53,13 @@ bool polygonsOverlap(const WorldShape& a, const WorldShape& b) {
             if (listing) {
                 for (int k = 0; k < listedCount; ++k) {
                     const int j = listed[k];
-                    if (segmentsIntersect(p, q, b.points[j], b.points[nextIndex(j, b.count)])) return true;
+                    if (segmentsIntersect(p, q, b.points[j], b.points[nextIndex(j, b.count)])) return crossing(i, j);
                 }
                 continue;
             }
             for (int j = 0; j < b.count; ++j) {
                 Vec2 r = b.points[j], s = b.points[nextIndex(j, b.count)];
-                if (segmentBoxOverlaps(r, s, common) && segmentsIntersect(p, q, r, s)) return true;
+                if (segmentBoxOverlaps(r, s, common) && segmentsIntersect(p, q, r, s)) return crossing(i, j);
             }
         }
     }
@@ -162,16 +175,17 @@ bool shapeContainsPoint(const WorldShape& s, Vec2 p) {
     return false;
 }
 
-bool shapesOverlap(const WorldShape& a, const WorldShape& b) {
+bool shapesOverlap(const WorldShape& a, const WorldShape& b, OverlapHint* hint) {
     using T = WorldShape::Type;
+    if (a.type == T::Polygon && b.type == T::Polygon && a.bounds.intersects(b.bounds)) return polygonsOverlap(a, b, hint);
+    if (hint) *hint = {};  // no outlines to cross
     if (a.type == T::None || b.type == T::None || !a.bounds.intersects(b.bounds)) return false;
     if (a.type == T::Circle && b.type == T::Circle) {
         float r = a.radius + b.radius;
         return (a.center - b.center).sqrMagnitude() <= r * r;
     }
     if (a.type == T::Circle) return circlePolygonOverlap(a, b);
-    if (b.type == T::Circle) return circlePolygonOverlap(b, a);
-    return polygonsOverlap(a, b);
+    return circlePolygonOverlap(b, a);
 }
 
 }  // namespace slime

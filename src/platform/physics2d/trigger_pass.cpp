@@ -77,9 +77,9 @@ void PhysicsWorld2D::Impl::updateShapes() {
 
 // Candidates are the shapes whose boxes overlap, found by one sweep along x over the boxes sorted
 // by their left edge; exact shape tests decide. Each pair is tested once, from its moving side (the
-// one created first when both move), and the pairs are kept sorted by key.
+// one created first when both move). Taken in key order, the candidates meet last pass's pairs
+// (sorted by key too) in one walk, for the crossing each pair had then, and come out sorted.
 void PhysicsWorld2D::Impl::findPairs() {
-    newPairs.clear();
     sweep.clear();
     for (auto it = colliders.begin(); it != colliders.end(); ++it) {
         const ColliderEntry& e = *it;
@@ -88,6 +88,7 @@ void PhysicsWorld2D::Impl::findPairs() {
     }
     std::sort(sweep.begin(), sweep.end(),
               [](const SweepItem& a, const SweepItem& b) { return a.bounds.min.x < b.bounds.min.x; });
+    candidates.clear();
     const size_t n = sweep.size();
     for (size_t i = 0; i < n; ++i) {
         const SweepItem& p = sweep[i];
@@ -96,17 +97,26 @@ void PhysicsWorld2D::Impl::findPairs() {
             if (!(p.moving || q.moving) || !(p.trigger || q.trigger) || p.object == q.object) continue;
             if (q.bounds.min.y > p.bounds.max.y || p.bounds.min.y > q.bounds.max.y) continue;
             const bool pTests = p.moving && (!q.moving || p.id < q.id);
-            const SweepItem& a = pTests ? p : q;
-            const SweepItem& b = pTests ? q : p;
-            if (!shapesOverlap(colliders.atIndex(a.index)->shape, colliders.atIndex(b.index)->shape)) continue;
-            SlotHandle ha = colliders.handleAt(a.index), hb = colliders.handleAt(b.index);
-            if (a.id < b.id)
-                newPairs.push_back({pairKey(a.id, b.id), ha, hb});
-            else
-                newPairs.push_back({pairKey(a.id, b.id), hb, ha});
+            candidates.push_back({pairKey(p.id, q.id), pTests ? p.index : q.index, pTests ? q.index : p.index});
         }
     }
-    std::sort(newPairs.begin(), newPairs.end());
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Candidate& a, const Candidate& b) { return a.key < b.key; });
+
+    newPairs.clear();
+    size_t last = 0;
+    for (const Candidate& c : candidates) {
+        while (last < pairs.size() && pairs[last].key < c.key) ++last;
+        OverlapHint hint = last < pairs.size() && pairs[last].key == c.key ? pairs[last].hint : OverlapHint{};
+        const ColliderEntry& a = *colliders.atIndex(c.tester);
+        const ColliderEntry& b = *colliders.atIndex(c.other);
+        if (!shapesOverlap(a.shape, b.shape, &hint)) continue;
+        SlotHandle ha = colliders.handleAt(c.tester), hb = colliders.handleAt(c.other);
+        if (a.id < b.id)
+            newPairs.push_back({c.key, ha, hb, hint});
+        else
+            newPairs.push_back({c.key, hb, ha, hint});
+    }
 }
 
 // Merges the last pass's pairs with this one's into events; a pair whose collider was interrupted

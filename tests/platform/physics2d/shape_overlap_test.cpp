@@ -75,10 +75,25 @@ TEST(ShapeOverlap, PolygonPairsAndContainment) {
         {"finely drawn ring in the notch", ring({0, 1}, 0.8f, 100), false},
         {"finely drawn ring around the whole U", ring({0, 0}, 6, 100), true},
     };
+    // Any hint, stale, wrong or out of range, gives the same answer; the hint that comes back names
+    // edges that cross.
+    auto sameWithEveryHint = [](const WorldShape& a, const WorldShape& b, bool overlaps, const char* what) {
+        for (int i = -1; i <= a.count; ++i)
+            for (int j = -1; j <= b.count; ++j) {
+                OverlapHint hint{i, j};
+                ASSERT_EQ(shapesOverlap(a, b, &hint), overlaps) << what << ", hint " << i << " " << j;
+                if (hint.a < 0) continue;
+                ASSERT_TRUE(segmentsIntersect(a.points[hint.a], a.points[(hint.a + 1) % a.count], b.points[hint.b],
+                                              b.points[(hint.b + 1) % b.count]))
+                    << what;
+            }
+    };
     for (const auto& c : cases) {
         WorldShape other = WorldShape::polygon(c.other.data(), int(c.other.size()));
         EXPECT_EQ(shapesOverlap(other, poly), c.overlaps) << c.what;
         EXPECT_EQ(shapesOverlap(poly, other), c.overlaps) << c.what << " (swapped)";
+        sameWithEveryHint(other, poly, c.overlaps, c.what);
+        sameWithEveryHint(poly, other, c.overlaps, c.what);
     }
 }
 

@@ -138,6 +138,7 @@ struct PhysicsWorld2D::Impl {
     std::unique_ptr<b2World> world;
     std::unique_ptr<b2ContactListener> recorder;
     std::vector<SweepItem> sweep;
+    std::vector<uint32_t> movingAt;  // places of the moving shapes in the sweep
     std::vector<Candidate> candidates;
     SlotMap<ColliderEntry> colliders;
     SlotMap<BodyEntry> bodies;

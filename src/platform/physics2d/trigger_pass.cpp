@@ -88,17 +88,28 @@ void PhysicsWorld2D::Impl::findPairs() {
     }
     std::sort(sweep.begin(), sweep.end(),
               [](const SweepItem& a, const SweepItem& b) { return a.bounds.min.x < b.bounds.min.x; });
-    candidates.clear();
     const size_t n = sweep.size();
+    movingAt.clear();
+    for (size_t i = 0; i < n; ++i)
+        if (sweep[i].moving) movingAt.push_back(uint32_t(i));
+    candidates.clear();
+    auto consider = [this](const SweepItem& p, const SweepItem& q) {
+        if (!(p.moving || q.moving) || !(p.trigger || q.trigger) || p.object == q.object) return;
+        if (q.bounds.min.y > p.bounds.max.y || p.bounds.min.y > q.bounds.max.y) return;
+        const bool pTests = p.moving && (!q.moving || p.id < q.id);
+        candidates.push_back({pairKey(p.id, q.id), pTests ? p.index : q.index, pTests ? q.index : p.index});
+    };
+    size_t nextMoving = 0;  // the first moving shape after the current one in the sweep
     for (size_t i = 0; i < n; ++i) {
         const SweepItem& p = sweep[i];
-        for (size_t j = i + 1; j < n && sweep[j].bounds.min.x <= p.bounds.max.x; ++j) {
-            const SweepItem& q = sweep[j];
-            if (!(p.moving || q.moving) || !(p.trigger || q.trigger) || p.object == q.object) continue;
-            if (q.bounds.min.y > p.bounds.max.y || p.bounds.min.y > q.bounds.max.y) continue;
-            const bool pTests = p.moving && (!q.moving || p.id < q.id);
-            candidates.push_back({pairKey(p.id, q.id), pTests ? p.index : q.index, pTests ? q.index : p.index});
+        while (nextMoving < movingAt.size() && movingAt[nextMoving] <= i) ++nextMoving;
+        if (p.moving) {
+            for (size_t j = i + 1; j < n && sweep[j].bounds.min.x <= p.bounds.max.x; ++j) consider(p, sweep[j]);
+            continue;
         }
+        // A resting shape only pairs with moving ones: walls of resting blocks cost nothing here.
+        for (size_t m = nextMoving; m < movingAt.size() && sweep[movingAt[m]].bounds.min.x <= p.bounds.max.x; ++m)
+            consider(p, sweep[movingAt[m]]);
     }
     std::sort(candidates.begin(), candidates.end(),
               [](const Candidate& a, const Candidate& b) { return a.key < b.key; });

@@ -334,6 +334,10 @@ TEST_F(TriggerTest, ThePairsAreExactlyThoseThePlainRuleGivesForEveryPairOfACrowd
         {"static pair b", 'b', {8.5f, 8}, {1, 1}, true, false},  // two static triggers: never a pair
         {"solid pair a", 'b', {8, 12}, {1, 1}, false, true},
         {"solid pair b", 'b', {8.5f, 12}, {1, 1}, false, true},  // no trigger: not a trigger pair
+        {"stack low", 'b', {12, 0.5f}, {1, 1}, false, false},  // a wall of resting blocks
+        {"stack mid", 'b', {12, 1.5f}, {1, 1}, false, false},
+        {"stack high", 'b', {12, 2.5f}, {1, 1}, true, false},
+        {"by the stack", 'b', {12.75f, 1.5f}, {0.5f, 0.5f}, true, true},  // touching the middle block's side
     };
     std::vector<Collider*> colliders;
     std::vector<const Item*> of;
@@ -378,11 +382,12 @@ TEST_F(TriggerTest, ThePairsAreExactlyThoseThePlainRuleGivesForEveryPairOfACrowd
     const std::pair<const char*, const char*> meeting[] = {
         {"strip", "on strip"},      {"left twin a", "left twin b"}, {"zone", "right of zone"},
         {"round", "round tangent"}, {"block", "inside block"},      {"diamond", "on diamond"},
-        {"diamond", "tilted"},      {"strip", "minus zero"},
+        {"diamond", "tilted"},      {"strip", "minus zero"},        {"stack mid", "by the stack"},
     };
     for (auto [a, b] : meeting) EXPECT_TRUE(pairs(a, b)) << a << " / " << b;
     const std::pair<const char*, const char*> apart[] = {
-        {"strip", "above strip"}, {"zone", "zone corner"}, {"round", "round diagonal"}, {"static pair a", "static pair b"}};
+        {"strip", "above strip"},     {"zone", "zone corner"},     {"round", "round diagonal"},
+        {"static pair a", "static pair b"}, {"stack low", "by the stack"}, {"stack mid", "stack high"}};
     for (auto [a, b] : apart) EXPECT_FALSE(pairs(a, b)) << a << " / " << b;
 }
 

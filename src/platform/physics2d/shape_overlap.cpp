@@ -91,14 +91,10 @@ Bounds boundsOfPoints(const Vec2* pts, int n) {
     return b;
 }
 
-bool pointsAreFlat(const Vec2* pts, int n) {
-    if (n < 3) return true;
-    int far = 0;
-    float farthest = 0;
-    for (int i = 1; i < n; ++i) {
-        float d2 = (pts[i] - pts[0]).sqrMagnitude();
-        if (d2 > farthest) farthest = d2, far = i;
-    }
+namespace {
+// Every point within float noise of the line from the first point to the farthest one (at
+// squared distance `farthest`).
+bool flatAlong(const Vec2* pts, int n, int far, float farthest) {
     if (farthest == 0) return true;
     Vec2 dir = pts[far] - pts[0];
     // |cross| / |dir| is the distance from the line; compare squared to stay without roots.
@@ -108,6 +104,18 @@ bool pointsAreFlat(const Vec2* pts, int n) {
         if (c * c > tol2) return false;
     }
     return true;
+}
+}  // namespace
+
+bool pointsAreFlat(const Vec2* pts, int n) {
+    if (n < 3) return true;
+    int far = 0;
+    float farthest = 0;
+    for (int i = 1; i < n; ++i) {
+        float d2 = (pts[i] - pts[0]).sqrMagnitude();
+        if (d2 > farthest) farthest = d2, far = i;
+    }
+    return flatAlong(pts, n, far, farthest);
 }
 
 WorldShape WorldShape::polygon(const Vec2* pts, int n) {
@@ -119,6 +127,32 @@ WorldShape WorldShape::polygon(const Vec2* pts, int n) {
     s.points = pts;
     s.count = n;
     s.bounds = boundsOfPoints(pts, n);
+    return s;
+}
+
+WorldShape WorldShape::outline(const Vec2* pts, int n) {
+    // pointsAreFlat and polygon() in one pass where they walk the same points: a non-finite point
+    // gives no shape either way, so it may be found first.
+    WorldShape s;
+    if (n < 3) return s;
+    Bounds b{pts[0], pts[0]};
+    int far = 0;
+    float farthest = 0;
+    bool finite = std::isfinite(pts[0].x) && std::isfinite(pts[0].y);
+    for (int i = 1; i < n; ++i) {
+        finite = finite && std::isfinite(pts[i].x) && std::isfinite(pts[i].y);
+        b.min.x = std::min(b.min.x, pts[i].x);
+        b.min.y = std::min(b.min.y, pts[i].y);
+        b.max.x = std::max(b.max.x, pts[i].x);
+        b.max.y = std::max(b.max.y, pts[i].y);
+        float d2 = (pts[i] - pts[0]).sqrMagnitude();
+        if (d2 > farthest) farthest = d2, far = i;
+    }
+    if (!finite || flatAlong(pts, n, far, farthest)) return s;
+    s.type = Type::Polygon;
+    s.points = pts;
+    s.count = n;
+    s.bounds = b;
     return s;
 }
 

@@ -18,6 +18,8 @@ struct WorldShape {
 
     // Fewer than 3 points or any non-finite value give no shape (Type::None), which overlaps nothing.
     static WorldShape polygon(const Vec2* pts, int n);
+    // polygon(), with no shape for an outline without area (pointsAreFlat) either.
+    static WorldShape outline(const Vec2* pts, int n);
     static WorldShape circle(Vec2 c, float r);
 };
 

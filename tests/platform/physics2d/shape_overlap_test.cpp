@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "physics_test_scene.h"
@@ -94,6 +95,36 @@ TEST(ShapeOverlap, PolygonPairsAndContainment) {
         EXPECT_EQ(shapesOverlap(poly, other), c.overlaps) << c.what << " (swapped)";
         sameWithEveryHint(other, poly, c.overlaps, c.what);
         sameWithEveryHint(poly, other, c.overlaps, c.what);
+    }
+}
+
+// An outline's shape in one pass is the plain rule: no shape when flat, else polygon().
+TEST(ShapeOverlap, OutlineShapeIsPolygonUnlessFlat) {
+    const float nan = NAN, inf = INFINITY;
+    const std::vector<std::vector<Vec2>> outlines = {
+        {{0, 0}, {1, 0}, {1, 1}},
+        {{0, 0}, {1, 1}},                                  // two points
+        {{0, 0}, {1, 1}, {2, 2}, {3, 3}},                  // collinear
+        {{0, 0}, {2, 0}, {1, 1e-7f}},                      // flat within float noise
+        {{0, 0}, {2, 0}, {1, 1e-3f}},                      // thin, not flat
+        {{1, 1}, {1, 1}, {1, 1}},                          // one spot
+        {{nan, 0}, {1, 0}, {1, 1}},                        // broken first point
+        {{0, 0}, {1, 0}, {1, inf}},                        // broken later point
+        {{nan, nan}, {nan, nan}, {nan, nan}},
+        {{-0.f, -0.f}, {0, 1}, {-1, 0}, {0.f, -0.f}},      // signed zeros
+        {{1e30f, 1e30f}, {-1e30f, 1e30f}, {0, -1e30f}},    // huge
+        {{0, 0}, {4, 0}, {4, 4}, {2, 1}, {0, 4}},          // concave
+    };
+    for (size_t k = 0; k < outlines.size(); ++k) {
+        const std::vector<Vec2>& o = outlines[k];
+        const int n = int(o.size());
+        const WorldShape got = WorldShape::outline(o.data(), n);
+        const WorldShape want = pointsAreFlat(o.data(), n) ? WorldShape{} : WorldShape::polygon(o.data(), n);
+        ASSERT_EQ(got.type, want.type) << "outline " << k;
+        if (got.type == WorldShape::Type::None) continue;
+        EXPECT_EQ(got.count, want.count) << "outline " << k;
+        EXPECT_EQ(got.points, want.points) << "outline " << k;
+        EXPECT_EQ(std::memcmp(&got.bounds, &want.bounds, sizeof(Bounds)), 0) << "outline " << k;
     }
 }
 

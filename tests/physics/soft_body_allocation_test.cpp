@@ -100,6 +100,18 @@ TEST_F(PileAllocationTest, PileStepAllocatesNothingAfterWarmUp) {
     EXPECT_GT(collisions, 10u) << "the measured steps did the contact work";
 }
 
+// The whole frame too: the host's physics step, its trigger pass and the frame's own loops.
+TEST_F(PileAllocationTest, WholeFrameAllocatesNothingAfterWarmUp) {
+    std::string error;
+    slimes = addSlimePile(*scene, 10, error);
+    ASSERT_EQ(slimes.size(), 10u) << error;
+    steps(120);
+    for (int frame = 0; frame < 5; ++frame) {
+        EXPECT_EQ(allocationsDuring([&] { scene->frame(kStep); }), 0) << "frame " << frame;
+    }
+    EXPECT_GT(scene->findSystem<PhysicsWorld2D>()->triggerPairCount(), 10u) << "the measured frames had pairs";
+}
+
 // The counting is off outside the flag, and counts what it should inside it.
 int* volatile gSink = nullptr;  // keeps the compiler from folding a new and its delete away
 

@@ -266,6 +266,13 @@ SceneSystem* Scene::addSystem(std::type_index t, std::unique_ptr<SceneSystem> s)
 // next phase on; iterating a copy keeps the running phase from seeing the list re-sorted.
 std::vector<SceneSystem*> Scene::systemsSnapshot() const { return orderedSystems_; }
 
+// The same copy for the phases of the frame (which never runs inside itself), kept from frame to
+// frame so that taking it allocates nothing.
+const std::vector<SceneSystem*>& Scene::phaseSystems() {
+    phaseSystems_ = orderedSystems_;
+    return phaseSystems_;
+}
+
 SceneSystem* Scene::getSystem(std::type_index t) const {
     auto it = systems_.find(t);
     return it == systems_.end() ? nullptr : it->second.get();
@@ -283,7 +290,7 @@ void Scene::frame(float realSeconds) {
     Time::time_ += Time::deltaTime_;
     ++Time::frameCount_;
 
-    for (SceneSystem* sys : systemsSnapshot()) sys->input();
+    for (SceneSystem* sys : phaseSystems()) sys->input();
 
     Time::fixedAccumulator_ += Time::deltaTime_;
     int steps = 0;
@@ -301,7 +308,7 @@ void Scene::frame(float realSeconds) {
             Component* c = components_[i];
             if (c && c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
         }
-        for (SceneSystem* sys : systemsSnapshot()) sys->fixedStep();
+        for (SceneSystem* sys : phaseSystems()) sys->fixedStep();
         ++Time::fixedStepCount_;
         if (afterFixedStep) afterFixedStep();
         Time::inFixedStep_ = false;
@@ -319,16 +326,16 @@ void Scene::frame(float realSeconds) {
     }
 
     sequences_.tick();
-    for (SceneSystem* sys : systemsSnapshot()) sys->frameUpdate();
+    for (SceneSystem* sys : phaseSystems()) sys->frameUpdate();
 
     n = components_.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
         if (c && c->started_ && c->isActiveAndEnabled()) c->lateUpdate();
     }
-    for (SceneSystem* sys : systemsSnapshot()) sys->lateUpdate();
+    for (SceneSystem* sys : phaseSystems()) sys->lateUpdate();
     if (drawing_)
-        for (SceneSystem* sys : systemsSnapshot()) sys->render();
+        for (SceneSystem* sys : phaseSystems()) sys->render();
 
     flushDestroyed();
 }

@@ -128,6 +128,7 @@ private:
     SceneSystem* addSystem(std::type_index t, std::unique_ptr<SceneSystem> s);
     SceneSystem* getSystem(std::type_index t) const;
     std::vector<SceneSystem*> systemsSnapshot() const;
+    const std::vector<SceneSystem*>& phaseSystems();
 
     std::string name_;
     std::vector<std::unique_ptr<SceneObject>> roots_;
@@ -142,6 +143,7 @@ private:
     bool tearingDown_ = false;
     bool drawing_ = true;
     Scene* previousCurrent_ = nullptr;
+    std::vector<SceneSystem*> phaseSystems_;  // the running phase's copy of orderedSystems_
 };
 
 template <class S>

@@ -85,7 +85,6 @@ void PhysicsWorld2D::Impl::removeCollider(Handle h, bool deliverExits) {
     if (!tearingDown) {
         destroyFixtures(entry);
         if (entry.staticBody) world->DestroyBody(entry.staticBody);
-        if (entry.proxy >= 0) tree.DestroyProxy(entry.proxy);
     }
     if (entry.collider) entry.collider->physicsHandle_ = {};
     colliders.erase(h);

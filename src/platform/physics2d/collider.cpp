@@ -56,12 +56,18 @@ WorldShape Collider::worldShape(std::vector<Vec2>& storage) const {
         if (!(r > 0)) return {};  // a dot (zero radius or scale) is gone, as a block scaled away should be
         return WorldShape::circle(circle->worldCenter(), r);
     }
-    localOutline(storage);
     Affine2D m = transform().localToWorld();
-    for (Vec2& p : storage) p = Vec2(m.apply(p));
+    if (kind() == Kind::Polygon) {
+        // localOutline and the transform in one pass.
+        const std::vector<Vec2>& local = static_cast<const PolygonCollider*>(this)->points();
+        storage.resize(local.size());
+        for (size_t i = 0; i < local.size(); ++i) storage[i] = Vec2(m.apply(local[i] + offset_));
+    } else {
+        localOutline(storage);
+        for (Vec2& p : storage) p = Vec2(m.apply(p));
+    }
     // Likewise an outline without area: a zero-size box, a collinear outline, a zero scale.
-    if (pointsAreFlat(storage.data(), int(storage.size()))) return {};
-    return WorldShape::polygon(storage.data(), int(storage.size()));
+    return WorldShape::outline(storage.data(), int(storage.size()));
 }
 
 std::vector<Vec2> Collider::worldPoints() const {

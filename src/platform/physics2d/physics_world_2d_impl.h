@@ -3,9 +3,10 @@
 //   physics_world_2d.cpp  the scene system: registration calls, the fixed step, point queries
 //   box2d_bridge.cpp      Box2D: bodies, fixtures, stepping, poses and solid contacts
 //   trigger_pass.cpp      our trigger pass: shapes, broadphase, overlapping pairs, enter/stay/exit
-// Only the broadphase tree's header comes from Box2D here; the world and its bodies stay behind
-// forward declarations, so the whole library is included by the bridge alone.
-#include <box2d/b2_dynamic_tree.h>
+// Only Box2D's vector maths comes in here; the world and its bodies stay behind forward
+// declarations, so the whole library is included by the bridge alone.
+#include <box2d/b2_common.h>
+#include <box2d/b2_math.h>
 
 #include <cstdint>
 #include <memory>
@@ -82,9 +83,7 @@ struct PhysicsWorld2D::Impl {
         bool shapeDirty = true;
         uint64_t shapeVersion = 0;
         std::vector<Vec2> worldPoints;
-        WorldShape shape;
-        int proxy = -1;
-        Vec2 proxyCenter{};
+        WorldShape shape;  // Type::None: takes part in no pair
     };
 
     struct BodyEntry {
@@ -98,9 +97,26 @@ struct PhysicsWorld2D::Impl {
         float savedAngular = 0;
     };
 
+    // A shape in the trigger pass's sweep along x, with what the pair rules ask of it.
+    struct SweepItem {
+        Bounds bounds;
+        uint32_t index;  // slot in colliders
+        uint32_t id;
+        const SceneObject* object;
+        bool moving, trigger;
+    };
+
+    // Two shapes whose boxes overlap, by slot: the tester (the moving side, or the first created
+    // of two moving ones) and the other.
+    struct Candidate {
+        uint64_t key;
+        uint32_t tester, other;
+    };
+
     struct Pair {
         uint64_t key;
         Handle a, b;  // a holds the collider created first
+        OverlapHint hint{};  // where the shapes crossed, tester's edge first (the next pass tries it first)
         bool operator<(const Pair& o) const { return key < o.key; }
     };
 
@@ -121,7 +137,9 @@ struct PhysicsWorld2D::Impl {
     Scene& scene;
     std::unique_ptr<b2World> world;
     std::unique_ptr<b2ContactListener> recorder;
-    b2DynamicTree tree;
+    std::vector<SweepItem> sweep;
+    std::vector<uint32_t> movingAt;  // places of the moving shapes in the sweep
+    std::vector<Candidate> candidates;
     SlotMap<ColliderEntry> colliders;
     SlotMap<BodyEntry> bodies;
     std::vector<Pair> pairs, newPairs;  // sorted by key
@@ -191,7 +209,7 @@ private:
 
     // Trigger pass.
     inline void updateShapes();
-    inline void updateShape(ColliderEntry& e, uint32_t index);
+    inline void updateShape(ColliderEntry& e);
     inline void findPairs();
     inline void diffPairs();
     inline void deliverEvents();

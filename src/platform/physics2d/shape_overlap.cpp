@@ -18,17 +18,49 @@ inline bool segmentBoxOverlaps(Vec2 a, Vec2 b, const Bounds& box) {
            box.min.y <= std::max(a.y, b.y);
 }
 
-bool polygonsOverlap(const WorldShape& a, const WorldShape& b) {
+inline int nextIndex(int i, int n) { return i + 1 < n ? i + 1 : 0; }
+
+bool polygonsOverlap(const WorldShape& a, const WorldShape& b, OverlapHint* hint) {
     // Two simple polygons overlap when their boundaries cross or one holds the other entirely;
-    // with no crossing, one vertex of each decides containment.
+    // with no crossing, one vertex of each decides containment. Only edges that reach into the
+    // common box can cross; b's are listed once (when the outline is not too long for the list).
     Bounds common{{std::max(a.bounds.min.x, b.bounds.min.x), std::max(a.bounds.min.y, b.bounds.min.y)},
                   {std::min(a.bounds.max.x, b.bounds.max.x), std::min(a.bounds.max.y, b.bounds.max.y)}};
-    for (int i = 0; i < a.count; ++i) {
-        Vec2 p = a.points[i], q = a.points[(i + 1) % a.count];
-        if (!segmentBoxOverlaps(p, q, common)) continue;
-        for (int j = 0; j < b.count; ++j) {
-            Vec2 r = b.points[j], s = b.points[(j + 1) % b.count];
-            if (segmentBoxOverlaps(r, s, common) && segmentsIntersect(p, q, r, s)) return true;
+    auto crossing = [&](int i, int j) {
+        if (hint) *hint = {i, j};
+        return true;
+    };
+    // The crossing found last time first: outlines that touched a step ago mostly still cross there.
+    // It counts only as one of the edge pairs the search below would test.
+    if (hint && hint->a >= 0 && hint->a < a.count && hint->b >= 0 && hint->b < b.count) {
+        Vec2 p = a.points[hint->a], q = a.points[nextIndex(hint->a, a.count)];
+        Vec2 r = b.points[hint->b], s = b.points[nextIndex(hint->b, b.count)];
+        if (segmentBoxOverlaps(p, q, common) && segmentBoxOverlaps(r, s, common) && segmentsIntersect(p, q, r, s))
+            return true;
+    }
+    if (hint) *hint = {};
+    constexpr int kListed = 64;
+    int listed[kListed];
+    int listedCount = 0;
+    const bool listing = b.count <= kListed;
+    if (listing)
+        for (int j = 0; j < b.count; ++j)
+            if (segmentBoxOverlaps(b.points[j], b.points[nextIndex(j, b.count)], common)) listed[listedCount++] = j;
+    if (!listing || listedCount > 0) {
+        for (int i = 0; i < a.count; ++i) {
+            Vec2 p = a.points[i], q = a.points[nextIndex(i, a.count)];
+            if (!segmentBoxOverlaps(p, q, common)) continue;
+            if (listing) {
+                for (int k = 0; k < listedCount; ++k) {
+                    const int j = listed[k];
+                    if (segmentsIntersect(p, q, b.points[j], b.points[nextIndex(j, b.count)])) return crossing(i, j);
+                }
+                continue;
+            }
+            for (int j = 0; j < b.count; ++j) {
+                Vec2 r = b.points[j], s = b.points[nextIndex(j, b.count)];
+                if (segmentBoxOverlaps(r, s, common) && segmentsIntersect(p, q, r, s)) return crossing(i, j);
+            }
         }
     }
     return polygonContainsPoint(b.points, b.count, a.points[0]) || polygonContainsPoint(a.points, a.count, b.points[0]);
@@ -38,7 +70,7 @@ bool circlePolygonOverlap(const WorldShape& c, const WorldShape& poly) {
     if (polygonContainsPoint(poly.points, poly.count, c.center)) return true;
     float r2 = c.radius * c.radius;
     for (int i = 0; i < poly.count; ++i) {
-        Vec2 p = poly.points[i], q = poly.points[(i + 1) % poly.count];
+        Vec2 p = poly.points[i], q = poly.points[nextIndex(i, poly.count)];
         if (!segmentBoxOverlaps(p, q, c.bounds)) continue;
         if (squaredDistanceToSegment(c.center, p, q) <= r2) return true;
     }
@@ -59,14 +91,10 @@ Bounds boundsOfPoints(const Vec2* pts, int n) {
     return b;
 }
 
-bool pointsAreFlat(const Vec2* pts, int n) {
-    if (n < 3) return true;
-    int far = 0;
-    float farthest = 0;
-    for (int i = 1; i < n; ++i) {
-        float d2 = (pts[i] - pts[0]).sqrMagnitude();
-        if (d2 > farthest) farthest = d2, far = i;
-    }
+namespace {
+// Every point within float noise of the line from the first point to the farthest one (at
+// squared distance `farthest`).
+bool flatAlong(const Vec2* pts, int n, int far, float farthest) {
     if (farthest == 0) return true;
     Vec2 dir = pts[far] - pts[0];
     // |cross| / |dir| is the distance from the line; compare squared to stay without roots.
@@ -76,6 +104,18 @@ bool pointsAreFlat(const Vec2* pts, int n) {
         if (c * c > tol2) return false;
     }
     return true;
+}
+}  // namespace
+
+bool pointsAreFlat(const Vec2* pts, int n) {
+    if (n < 3) return true;
+    int far = 0;
+    float farthest = 0;
+    for (int i = 1; i < n; ++i) {
+        float d2 = (pts[i] - pts[0]).sqrMagnitude();
+        if (d2 > farthest) farthest = d2, far = i;
+    }
+    return flatAlong(pts, n, far, farthest);
 }
 
 WorldShape WorldShape::polygon(const Vec2* pts, int n) {
@@ -87,6 +127,32 @@ WorldShape WorldShape::polygon(const Vec2* pts, int n) {
     s.points = pts;
     s.count = n;
     s.bounds = boundsOfPoints(pts, n);
+    return s;
+}
+
+WorldShape WorldShape::outline(const Vec2* pts, int n) {
+    // pointsAreFlat and polygon() in one pass where they walk the same points: a non-finite point
+    // gives no shape either way, so it may be found first.
+    WorldShape s;
+    if (n < 3) return s;
+    Bounds b{pts[0], pts[0]};
+    int far = 0;
+    float farthest = 0;
+    bool finite = std::isfinite(pts[0].x) && std::isfinite(pts[0].y);
+    for (int i = 1; i < n; ++i) {
+        finite = finite && std::isfinite(pts[i].x) && std::isfinite(pts[i].y);
+        b.min.x = std::min(b.min.x, pts[i].x);
+        b.min.y = std::min(b.min.y, pts[i].y);
+        b.max.x = std::max(b.max.x, pts[i].x);
+        b.max.y = std::max(b.max.y, pts[i].y);
+        float d2 = (pts[i] - pts[0]).sqrMagnitude();
+        if (d2 > farthest) farthest = d2, far = i;
+    }
+    if (!finite || flatAlong(pts, n, far, farthest)) return s;
+    s.type = Type::Polygon;
+    s.points = pts;
+    s.count = n;
+    s.bounds = b;
     return s;
 }
 
@@ -143,16 +209,17 @@ bool shapeContainsPoint(const WorldShape& s, Vec2 p) {
     return false;
 }
 
-bool shapesOverlap(const WorldShape& a, const WorldShape& b) {
+bool shapesOverlap(const WorldShape& a, const WorldShape& b, OverlapHint* hint) {
     using T = WorldShape::Type;
+    if (a.type == T::Polygon && b.type == T::Polygon && a.bounds.intersects(b.bounds)) return polygonsOverlap(a, b, hint);
+    if (hint) *hint = {};  // no outlines to cross
     if (a.type == T::None || b.type == T::None || !a.bounds.intersects(b.bounds)) return false;
     if (a.type == T::Circle && b.type == T::Circle) {
         float r = a.radius + b.radius;
         return (a.center - b.center).sqrMagnitude() <= r * r;
     }
     if (a.type == T::Circle) return circlePolygonOverlap(a, b);
-    if (b.type == T::Circle) return circlePolygonOverlap(b, a);
-    return polygonsOverlap(a, b);
+    return circlePolygonOverlap(b, a);
 }
 
 }  // namespace slime

@@ -18,6 +18,8 @@ struct WorldShape {
 
     // Fewer than 3 points or any non-finite value give no shape (Type::None), which overlaps nothing.
     static WorldShape polygon(const Vec2* pts, int n);
+    // polygon(), with no shape for an outline without area (pointsAreFlat) either.
+    static WorldShape outline(const Vec2* pts, int n);
     static WorldShape circle(Vec2 c, float r);
 };
 
@@ -33,6 +35,13 @@ bool segmentsIntersect(Vec2 a, Vec2 b, Vec2 c, Vec2 d);
 float squaredDistanceToSegment(Vec2 p, Vec2 a, Vec2 b);
 
 bool shapeContainsPoint(const WorldShape& s, Vec2 p);
-bool shapesOverlap(const WorldShape& a, const WorldShape& b);
+
+// Where two outlines were found crossing: an edge of each, by its first point (-1: none).
+struct OverlapHint {
+    int a = -1, b = -1;
+};
+// With a hint, the crossing it names is tried first and the hint is set to the crossing found
+// (none when the outlines do not cross); the answer is the same with any hint or none.
+bool shapesOverlap(const WorldShape& a, const WorldShape& b, OverlapHint* hint = nullptr);
 
 }  // namespace slime

@@ -1,6 +1,6 @@
-// The physics world's trigger pass, after each Box2D step: every live collider's world shape goes
-// into a broadphase tree, moving colliders look for partners, exact shape tests decide the pairs,
-// and the difference to the last pass becomes onTriggerEnter / Stay / Exit.
+// The physics world's trigger pass, after each Box2D step: every live collider's world shape, a
+// sweep over their boxes for candidates, exact shape tests to decide the pairs, and the difference
+// to the last pass as onTriggerEnter / Stay / Exit.
 #include <algorithm>
 #include <cmath>
 
@@ -48,12 +48,10 @@ void PhysicsWorld2D::Impl::deliverTrigger(Event kind, Collider& a, Collider& b) 
     forEachReceiver(b, [&](Component& c) { call(c, a); });
 }
 
-// ---- shapes into the broadphase ---------------------------------------------------------------
+// ---- shapes ------------------------------------------------------------------------------------
 
-void PhysicsWorld2D::Impl::updateShape(ColliderEntry& e, uint32_t index) {
+void PhysicsWorld2D::Impl::updateShape(ColliderEntry& e) {
     if (!e.live) {
-        if (e.proxy >= 0) tree.DestroyProxy(e.proxy);
-        e.proxy = -1;
         e.shape = {};
         e.shapeDirty = true;
         return;
@@ -68,66 +66,68 @@ void PhysicsWorld2D::Impl::updateShape(ColliderEntry& e, uint32_t index) {
     const Bounds& bb = e.shape.bounds;
     if (!std::isfinite(bb.min.x) || !std::isfinite(bb.min.y) || !std::isfinite(bb.max.x) || !std::isfinite(bb.max.y))
         e.shape = {};  // a broken pose or outline takes part in nothing until it is sane again
-    if (e.shape.type == WorldShape::Type::None) {
-        if (e.proxy >= 0) tree.DestroyProxy(e.proxy);
-        e.proxy = -1;
-        return;
-    }
-    b2AABB box{toB2(e.shape.bounds.min), toB2(e.shape.bounds.max)};
-    Vec2 center = e.shape.bounds.center();
-    if (e.proxy < 0) {
-        // The tree keeps the slot index; a collider's proxy goes before its slot is freed.
-        e.proxy = tree.CreateProxy(box, reinterpret_cast<void*>(uintptr_t(index)));
-    } else {
-        tree.MoveProxy(e.proxy, box, toB2(center - e.proxyCenter));
-    }
-    e.proxyCenter = center;
 }
 
 void PhysicsWorld2D::Impl::updateShapes() {
-    for (auto it = colliders.begin(); it != colliders.end(); ++it)
-        if (it->collider) updateShape(*it, it.handle().index);
+    for (ColliderEntry& e : colliders)
+        if (e.collider) updateShape(e);
 }
 
 // ---- pairs ----------------------------------------------------------------------------------
 
-namespace {
-// A moving collider's candidates from the broadphase (the tree keeps slot indices).
-struct TreeQuery {
-    PhysicsWorld2D::Impl& impl;
-    const PhysicsWorld2D::Impl::ColliderEntry& a;
-    SlotHandle ha;
-
-    bool QueryCallback(int32 proxyId) {
-        auto indexB = uint32_t(reinterpret_cast<uintptr_t>(impl.tree.GetUserData(proxyId)));
-        if (ha.index == indexB) return true;
-        const PhysicsWorld2D::Impl::ColliderEntry* pb = impl.colliders.atIndex(indexB);
-        if (!pb) return true;
-        const PhysicsWorld2D::Impl::ColliderEntry& b = *pb;
-        if (!b.collider || !b.live || a.object == b.object) return true;
-        if (!a.trigger && !b.trigger) return true;
-        if (b.moving && b.id < a.id) return true;  // found from b's own query
-        if (!shapesOverlap(a.shape, b.shape)) return true;
-        SlotHandle hb = impl.colliders.handleAt(indexB);
-        if (a.id < b.id)
-            impl.newPairs.push_back({pairKey(a.id, b.id), ha, hb});
-        else
-            impl.newPairs.push_back({pairKey(a.id, b.id), hb, ha});
-        return true;
-    }
-};
-}  // namespace
-
+// Candidates are the shapes whose boxes overlap, found by one sweep along x over the boxes sorted
+// by their left edge; exact shape tests decide. Each pair is tested once, from its moving side (the
+// one created first when both move). Taken in key order, the candidates meet last pass's pairs
+// (sorted by key too) in one walk, for the crossing each pair had then, and come out sorted.
 void PhysicsWorld2D::Impl::findPairs() {
-    newPairs.clear();
-    // Every pair has a moving side, so only moving colliders look for partners.
+    sweep.clear();
     for (auto it = colliders.begin(); it != colliders.end(); ++it) {
         const ColliderEntry& e = *it;
-        if (!e.collider || !e.moving || e.proxy < 0) continue;
-        TreeQuery q{*this, e, it.handle()};
-        tree.Query(&q, b2AABB{toB2(e.shape.bounds.min), toB2(e.shape.bounds.max)});
+        if (e.collider && e.shape.type != WorldShape::Type::None)
+            sweep.push_back({e.shape.bounds, it.handle().index, e.id, e.object, e.moving, e.trigger});
     }
-    std::sort(newPairs.begin(), newPairs.end());
+    std::sort(sweep.begin(), sweep.end(),
+              [](const SweepItem& a, const SweepItem& b) { return a.bounds.min.x < b.bounds.min.x; });
+    const size_t n = sweep.size();
+    movingAt.clear();
+    for (size_t i = 0; i < n; ++i)
+        if (sweep[i].moving) movingAt.push_back(uint32_t(i));
+    candidates.clear();
+    auto consider = [this](const SweepItem& p, const SweepItem& q) {
+        if (!(p.moving || q.moving) || !(p.trigger || q.trigger) || p.object == q.object) return;
+        if (q.bounds.min.y > p.bounds.max.y || p.bounds.min.y > q.bounds.max.y) return;
+        const bool pTests = p.moving && (!q.moving || p.id < q.id);
+        candidates.push_back({pairKey(p.id, q.id), pTests ? p.index : q.index, pTests ? q.index : p.index});
+    };
+    size_t nextMoving = 0;  // the first moving shape after the current one in the sweep
+    for (size_t i = 0; i < n; ++i) {
+        const SweepItem& p = sweep[i];
+        while (nextMoving < movingAt.size() && movingAt[nextMoving] <= i) ++nextMoving;
+        if (p.moving) {
+            for (size_t j = i + 1; j < n && sweep[j].bounds.min.x <= p.bounds.max.x; ++j) consider(p, sweep[j]);
+            continue;
+        }
+        // A resting shape only pairs with moving ones: walls of resting blocks cost nothing here.
+        for (size_t m = nextMoving; m < movingAt.size() && sweep[movingAt[m]].bounds.min.x <= p.bounds.max.x; ++m)
+            consider(p, sweep[movingAt[m]]);
+    }
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Candidate& a, const Candidate& b) { return a.key < b.key; });
+
+    newPairs.clear();
+    size_t last = 0;
+    for (const Candidate& c : candidates) {
+        while (last < pairs.size() && pairs[last].key < c.key) ++last;
+        OverlapHint hint = last < pairs.size() && pairs[last].key == c.key ? pairs[last].hint : OverlapHint{};
+        const ColliderEntry& a = *colliders.atIndex(c.tester);
+        const ColliderEntry& b = *colliders.atIndex(c.other);
+        if (!shapesOverlap(a.shape, b.shape, &hint)) continue;
+        SlotHandle ha = colliders.handleAt(c.tester), hb = colliders.handleAt(c.other);
+        if (a.id < b.id)
+            newPairs.push_back({c.key, ha, hb, hint});
+        else
+            newPairs.push_back({c.key, hb, ha, hint});
+    }
 }
 
 // Merges the last pass's pairs with this one's into events; a pair whose collider was interrupted

@@ -7,6 +7,7 @@
 
 #include "physics_test_scene.h"
 #include "platform/core/log.h"
+#include "platform/physics2d/shape_overlap.h"
 
 namespace slime {
 namespace {
@@ -297,6 +298,97 @@ TEST_F(TriggerTest, CallbacksMayChangeBodiesAndShapesDuringThePass) {
         EXPECT_EQ(log.count("stay"), 0) << way.what;
         EXPECT_EQ(s.findSystem<PhysicsWorld2D>()->triggerPairCount(), 0u) << way.what;
     }
+}
+
+// The pass's pairs against the plain rule (a trigger on either side, a moving body on either side,
+// two objects, shapes that overlap) over every pair of a crowd that sits on the awkward spots of a
+// box sweep: edges that just touch, equal left edges, a strip spanning everything, boxes that
+// overlap while the shapes do not, one shape inside another, -0.
+TEST_F(TriggerTest, ThePairsAreExactlyThoseThePlainRuleGivesForEveryPairOfACrowd) {
+    struct Item {
+        const char* name;
+        char kind;  // 'b' box, 'c' circle, 'p' polygon (a diamond)
+        Vec2 at, size;  // size: the box's, the circle's radius in x, the diamond's half extents
+        bool trigger, moving;
+        float rotation = 0;
+    };
+    const Item items[] = {
+        {"strip", 'b', {0, 0}, {40, 0.5f}, true, false},  // spans everything; top at 0.25
+        {"on strip", 'b', {-8, 0.75f}, {1, 1}, false, true},  // bottom edge on the strip's top
+        {"above strip", 'b', {-6, 0.7578125f}, {1, 1}, false, true},  // just clear of it
+        {"left twin a", 'b', {-4, 2}, {1, 1}, false, true},
+        {"left twin b", 'b', {-4, 2.5f}, {1, 2}, true, true},  // same left edge as twin a
+        {"zone", 'b', {0, 4}, {2, 2}, true, false},
+        {"right of zone", 'b', {1.5f, 4}, {1, 1}, false, true},  // left edge on the zone's right edge
+        {"zone corner", 'c', {-1.5f, 5.5f}, {0.5f, 0}, false, true},  // boxes touch at a corner only
+        {"round", 'c', {4, 4}, {1, 0}, true, false},
+        {"round diagonal", 'b', {5.25f, 5.25f}, {1, 1}, false, true},  // boxes overlap, shapes do not
+        {"round tangent", 'c', {6, 4}, {1, 0}, false, true},  // circles touching at one point
+        {"block", 'b', {-4, 8}, {4, 4}, false, false},
+        {"inside block", 'b', {-4, 8}, {0.5f, 0.5f}, true, true},  // wholly inside: no edge crosses
+        {"diamond", 'p', {2, 8}, {1, 1}, true, false},
+        {"on diamond", 'b', {3, 9}, {1, 1}, false, true},  // a corner on the diamond's side
+        {"tilted", 'b', {2, 9.6f}, {1, 1}, false, true, 45},
+        {"minus zero", 'b', {-0.f, -0.f}, {0.25f, 0.25f}, false, true},
+        {"static pair a", 'b', {8, 8}, {1, 1}, true, false},
+        {"static pair b", 'b', {8.5f, 8}, {1, 1}, true, false},  // two static triggers: never a pair
+        {"solid pair a", 'b', {8, 12}, {1, 1}, false, true},
+        {"solid pair b", 'b', {8.5f, 12}, {1, 1}, false, true},  // no trigger: not a trigger pair
+        {"stack low", 'b', {12, 0.5f}, {1, 1}, false, false},  // a wall of resting blocks
+        {"stack mid", 'b', {12, 1.5f}, {1, 1}, false, false},
+        {"stack high", 'b', {12, 2.5f}, {1, 1}, true, false},
+        {"by the stack", 'b', {12.75f, 1.5f}, {0.5f, 0.5f}, true, true},  // touching the middle block's side
+    };
+    std::vector<Collider*> colliders;
+    std::vector<const Item*> of;
+    for (const Item& it : items) {
+        SceneObject& o = makeObject(scene, it.name, it.at);
+        o.transform().setRotation(it.rotation);
+        Collider* c = nullptr;
+        if (it.kind == 'b') c = &addBox(o, it.size, it.trigger);
+        if (it.kind == 'c') c = &addCircle(o, it.size.x, it.trigger);
+        if (it.kind == 'p')
+            c = &addPolygon(o, {{it.size.x, 0}, {0, it.size.y}, {-it.size.x, 0}, {0, -it.size.y}}, it.trigger);
+        if (it.moving) addBody(o, RigidbodyType2D::Kinematic);
+        colliders.push_back(c);
+        of.push_back(&it);
+    }
+    // Two colliders of one object overlap but never pair.
+    SceneObject& twins = makeObject(scene, "twins", {20, 20});
+    BoxCollider& twinBox = addBox(twins, {1, 1}, true);
+    CircleCollider& twinCircle = addCircle(twins, 0.5f);
+    addBody(twins, RigidbodyType2D::Kinematic);
+    scene.runFrames(2);
+    EXPECT_FALSE(twinBox.isTouching(twinCircle));
+
+    size_t expectedPairs = 0;
+    for (size_t i = 0; i < colliders.size(); ++i)
+        for (size_t j = i + 1; j < colliders.size(); ++j) {
+            std::vector<Vec2> si, sj;
+            const bool expected = (of[i]->moving || of[j]->moving) && (of[i]->trigger || of[j]->trigger) &&
+                                  shapesOverlap(colliders[i]->worldShape(si), colliders[j]->worldShape(sj));
+            expectedPairs += expected;
+            if (of[i]->trigger || of[j]->trigger) {
+                EXPECT_EQ(colliders[i]->isTouching(*colliders[j]), expected) << of[i]->name << " / " << of[j]->name;
+                EXPECT_EQ(colliders[j]->isTouching(*colliders[i]), expected) << of[j]->name << " / " << of[i]->name;
+            }
+        }
+    EXPECT_EQ(scene.findSystem<PhysicsWorld2D>()->triggerPairCount(), expectedPairs);
+
+    // The crowd meets where it says it does.
+    auto pairs = [&](const char* a, const char* b) {
+        return scene.find(a)->getComponent<Collider>()->isTouching(*scene.find(b)->getComponent<Collider>());
+    };
+    const std::pair<const char*, const char*> meeting[] = {
+        {"strip", "on strip"},      {"left twin a", "left twin b"}, {"zone", "right of zone"},
+        {"round", "round tangent"}, {"block", "inside block"},      {"diamond", "on diamond"},
+        {"diamond", "tilted"},      {"strip", "minus zero"},        {"stack mid", "by the stack"},
+    };
+    for (auto [a, b] : meeting) EXPECT_TRUE(pairs(a, b)) << a << " / " << b;
+    const std::pair<const char*, const char*> apart[] = {
+        {"strip", "above strip"},     {"zone", "zone corner"},     {"round", "round diagonal"},
+        {"static pair a", "static pair b"}, {"stack low", "by the stack"}, {"stack mid", "stack high"}};
+    for (auto [a, b] : apart) EXPECT_FALSE(pairs(a, b)) << a << " / " << b;
 }
 
 // Shapes without area are gone for triggers: a block scaled away to nothing (as vanishing blocks

@@ -13,6 +13,7 @@
 #include "physics/wobbo_body.h"
 #include "physics/wobbo_contact.h"
 #include "physics/wobbo_world.h"
+#include "platform/core/portable.h"
 #include "platform/core/transform.h"
 #include "platform/physics2d/collider.h"
 #include "platform/physics2d/physics_material.h"
@@ -82,6 +83,24 @@ void queueVelocity(SupplementaryColliderInfo* record, int32_t slot, Vec2 change)
     if (!record || slot < 0 || size_t(slot) >= record->queuedVelocities.size()) return;
     record->queuedVelocities[size_t(slot)] += change;
     ++record->numEngagments[size_t(slot)];
+}
+
+// The first vertex from i on with a request (n if none): a velocity change counted or a correction
+// kept. A kept correction is +0 until a real push replaces it, so one without a request has no bit
+// set, and a vertex with no change counted has nothing queued either.
+uint32_t requestBits(const Vec2* kept, const int32_t* engaged, int32_t i) {
+    return uint32_t(engaged[i]) | bitCast<uint32_t>(kept[i].x) | bitCast<uint32_t>(kept[i].y);
+}
+
+int32_t nextRequested(const Vec2* kept, const int32_t* engaged, int32_t i, int32_t n) {
+    // Most vertices of a collision got no request: four at a time.
+    for (; i + 4 <= n; i += 4)
+        if ((requestBits(kept, engaged, i) | requestBits(kept, engaged, i + 1) | requestBits(kept, engaged, i + 2) |
+             requestBits(kept, engaged, i + 3)) != 0)
+            break;
+    for (; i < n; ++i)
+        if (requestBits(kept, engaged, i) != 0) return i;
+    return n;
 }
 
 bool finiteMass(const WobboPointMass* pm) { return pm && std::isfinite(pm->mMass); }
@@ -281,9 +300,12 @@ void WobboWorld::ApplyAccumulatedCorrections(SupplementaryColliderInfo& info) {
     const int32_t n = int32_t(info.largestMTVs.size());
     if (info.body.present()) {
         WobboBody* body = info.body.body.get();
-        for (int32_t i = 0; i < n; ++i) {
-            WobboPointMass* pm = edgePointMass(body, i);
+        const Vec2* kept = info.largestMTVs.data();
+        const int32_t* engaged = info.numEngagments.data();
+        // Vertices without a request have nothing to apply and nothing to reset.
+        for (int32_t i = nextRequested(kept, engaged, 0, n); i < n; i = nextRequested(kept, engaged, i + 1, n)) {
             Vec2& correction = info.largestMTVs[size_t(i)];
+            WobboPointMass* pm = edgePointMass(body, i);
             // Position corrections move the point mass without touching its velocity.
             if (correction.sqrMagnitude() >= kNoCorrection) {
                 if (pm) {

@@ -13,8 +13,9 @@ std::unordered_map<uint32_t, Object*>& liveObjects() {
 }
 }  // namespace
 
-Object::Object() : id_(nextId++), token_(std::make_shared<detail::LifeToken>()) {
-    token_->target = this;
+void detail::LifeTokenHandle::deleteToken(LifeToken* token) noexcept { delete token; }
+
+Object::Object() : id_(nextId++), token_(new detail::LifeToken{this}) {
     liveObjects()[id_] = this;
 }
 

@@ -16,6 +16,54 @@ namespace detail {
 // Shared between an object and every Ref to it; the object clears it when it really dies.
 struct LifeToken {
     Object* target = nullptr;
+    uint32_t holders = 0;  // handles to it, the object's own included
+};
+
+// Keeps a life token alive; the last handle to let go deletes it. Counted without atomics:
+// objects, Refs and their tokens belong to the main thread (the audio thread never sees one).
+class LifeTokenHandle {
+public:
+    LifeTokenHandle() = default;
+    explicit LifeTokenHandle(LifeToken* token) noexcept : token_(token) {
+        if (token_) ++token_->holders;
+    }
+    LifeTokenHandle(const LifeTokenHandle& other) noexcept : LifeTokenHandle(other.token_) {}
+    LifeTokenHandle(LifeTokenHandle&& other) noexcept : token_(other.token_) { other.token_ = nullptr; }
+    LifeTokenHandle& operator=(const LifeTokenHandle& other) noexcept {
+        // Counts the new token up first, so assigning a handle to itself keeps the token.
+        if (other.token_) ++other.token_->holders;
+        release();
+        token_ = other.token_;
+        return *this;
+    }
+    LifeTokenHandle& operator=(LifeTokenHandle&& other) noexcept {
+        if (this != &other) {
+            release();
+            token_ = other.token_;
+            other.token_ = nullptr;
+        }
+        return *this;
+    }
+    ~LifeTokenHandle() { release(); }
+
+    LifeToken* get() const noexcept { return token_; }
+    LifeToken* operator->() const noexcept { return token_; }
+    LifeToken& operator*() const noexcept { return *token_; }
+    explicit operator bool() const noexcept { return token_ != nullptr; }
+    void reset() noexcept {
+        release();
+        token_ = nullptr;
+    }
+    void swap(LifeTokenHandle& other) noexcept { std::swap(token_, other.token_); }
+    friend bool operator==(const LifeTokenHandle& a, const LifeTokenHandle& b) { return a.token_ == b.token_; }
+
+private:
+    void release() noexcept {
+        if (token_ && --token_->holders == 0) deleteToken(token_);
+    }
+    // Out of line: inlined, the delete let the optimiser warn about handles it cannot tell apart.
+    static void deleteToken(LifeToken* token) noexcept;
+    LifeToken* token_ = nullptr;
 };
 }  // namespace detail
 
@@ -34,7 +82,7 @@ public:
     // Destroy() was called; the object still exists until the end of the frame.
     bool destroyPending() const { return destroyPending_; }
 
-    const std::shared_ptr<detail::LifeToken>& lifeToken() const { return token_; }
+    const detail::LifeTokenHandle& lifeToken() const { return token_; }
 
     // Looks a live object up by its instance id (nullptr when it is gone).
     static Object* findById(uint32_t id);
@@ -48,7 +96,7 @@ private:
     friend void destroy(Object* obj);
     uint32_t id_;
     bool destroyPending_ = false;
-    std::shared_ptr<detail::LifeToken> token_;
+    detail::LifeTokenHandle token_;
 };
 
 // Marks an object (a scene object with its subtree, or a single component) for destruction at the
@@ -68,7 +116,7 @@ protected:
     RefBase(const RefBase&) = default;
     RefBase& operator=(const RefBase&) = default;
     ~RefBase() = default;
-    std::shared_ptr<detail::LifeToken> token_;
+    detail::LifeTokenHandle token_;
 };
 
 template <class T>

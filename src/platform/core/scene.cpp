@@ -111,7 +111,7 @@ Scene::BuildScope::BuildScope(Scene& s) : scene(s) { ++scene.buildDepth_; }
 Scene::BuildScope::~BuildScope() {
     if (--scene.buildDepth_ > 0) return;
     // Awake what was built, in creation order, now that every field and reference is set.
-    std::vector<std::shared_ptr<detail::LifeToken>> built;
+    std::vector<detail::LifeTokenHandle> built;
     built.swap(scene.deferredAwake_);
     for (auto& t : built) {
         auto* c = t->target ? static_cast<Component*>(t->target) : nullptr;
@@ -146,7 +146,7 @@ void Scene::activate(Component& c) {
 void Scene::notifyActivity(SceneObject& o, bool active) {
     // Components of o and of every descendant whose own flag is on change state together.
     std::vector<SceneObject*> stack{&o};
-    std::vector<std::shared_ptr<detail::LifeToken>> affected;
+    std::vector<detail::LifeTokenHandle> affected;
     while (!stack.empty()) {
         SceneObject* cur = stack.back();
         stack.pop_back();
@@ -174,7 +174,7 @@ void Scene::runStarts() {
     for (int round = 0; round < 64 && !pendingStart_.empty(); ++round) {
         std::vector<Component*> batch;
         batch.swap(pendingStart_);
-        std::vector<std::shared_ptr<detail::LifeToken>> tokens;
+        std::vector<detail::LifeTokenHandle> tokens;
         for (Component* c : batch) tokens.push_back(c->lifeToken());
         for (auto& t : tokens) {
             auto* c = t->target ? static_cast<Component*>(t->target) : nullptr;
@@ -242,7 +242,7 @@ void Scene::destroyNow(Object& obj) {
 
 void Scene::flushDestroyed() {
     for (int round = 0; round < 64 && !pendingDestroy_.empty(); ++round) {
-        std::vector<std::shared_ptr<detail::LifeToken>> batch;
+        std::vector<detail::LifeTokenHandle> batch;
         for (Object* o : pendingDestroy_) batch.push_back(o->lifeToken());
         pendingDestroy_.clear();
         for (auto& t : batch)

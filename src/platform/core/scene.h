@@ -139,7 +139,7 @@ private:
     std::vector<SceneSystem*> orderedSystems_;
     SequenceRunner sequences_;
     int buildDepth_ = 0;
-    std::vector<std::shared_ptr<detail::LifeToken>> deferredAwake_;
+    std::vector<detail::LifeTokenHandle> deferredAwake_;
     bool tearingDown_ = false;
     bool drawing_ = true;
     Scene* previousCurrent_ = nullptr;

@@ -145,7 +145,7 @@ struct PhysicsWorld2D::Impl {
     std::vector<Pair> pairs, newPairs;  // sorted by key
     std::vector<TriggerEvent> events;
     std::vector<BeginContact> begins, delivering;
-    std::vector<std::shared_ptr<detail::LifeToken>> receivers;
+    std::vector<detail::LifeTokenHandle> receivers;
     std::vector<Vec2> scratchOutline;
     bool tearingDown = false;
 

@@ -83,7 +83,7 @@ struct TweenRecord {
     int loops = 1;  // -1: forever
     LoopType loopType = LoopType::Restart;
     bool unscaled = false;
-    std::shared_ptr<LifeToken> target;  // empty: unbound
+    LifeTokenHandle target;  // empty: unbound
     std::function<void()> onComplete, onStepComplete;
 
     bool started = false;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,35 @@ TEST_F(LifecycleTest, RefsCompareWithRefsPointersAndNull) {
     scene.frame(0.02f);
     EXPECT_TRUE(refs[0] == nullptr);  // emptied by the destruction
     EXPECT_TRUE(refs[0] != pa);
+}
+
+// A Ref may outlive its target and even the scene: copies, self-assignment and swaps made
+// afterwards stay empty and never reach the dead object (the sanitizers watch the token).
+TEST_F(LifecycleTest, RefsOutlivingTheirTargetStayEmptyWhenCopiedOrSwapped) {
+    Ref<Recorder> live, late, survivor;
+    auto scene = std::make_unique<Scene>();
+    Recorder& a = scene->createObject("a").addComponent<Recorder>("a");
+    Recorder& b = scene->createObject("b").addComponent<Recorder>("b");
+    Ref<Recorder> dying(a);
+    live = &b;
+    destroy(a);
+    scene->frame(0.02f);
+    ASSERT_FALSE(dying);
+    late = dying;  // copied after the death
+    Ref<Recorder>& same = late;
+    late = same;
+    EXPECT_FALSE(late);
+    EXPECT_EQ(late.get(), nullptr);
+    dying.swap(live);
+    EXPECT_EQ(dying.get(), &b);
+    EXPECT_FALSE(live);
+    survivor = dying;
+    dying.reset();
+    EXPECT_EQ(survivor.get(), &b);
+    scene.reset();  // b dies with its scene; survivor holds the last handle to its token
+    EXPECT_FALSE(survivor);
+    Ref<Recorder> copy(survivor);
+    EXPECT_EQ(copy.get(), nullptr);
 }
 
 TEST_F(LifecycleTest, DestroyingOneComponentKeepsItsObject) {

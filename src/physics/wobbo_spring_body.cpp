@@ -320,16 +320,17 @@ void WobboSpringBody::springForcesOnArrays() {
     float* __restrict fy = a.fy.data();
     // Each spring reads both its ends and adds to both: with every point's position and velocity
     // side by side (x, y, vx, vy) and its force as a pair (fx, fy), an end is one load and a force
-    // one load and one store. The forces are still added in spring order, end A then end B.
-    float* __restrict state = a.packedState.data();
+    // one load and one store. The forces are still added in spring order, end A then end B. The
+    // positions and velocities were laid out so by the previous integration (or the load); the
+    // forces are laid out here, after the drag, a plain force, is taken off; shape matching takes
+    // them back.
+    const float* __restrict state = a.packedState.data();
     float* __restrict force = a.packedForce.data();
+    const float* __restrict vx = a.vx.data();
+    const float* __restrict vy = a.vy.data();
     for (size_t i = 0; i < n; ++i) {
-        state[4 * i] = a.x[i];
-        state[4 * i + 1] = a.y[i];
-        state[4 * i + 2] = a.vx[i];
-        state[4 * i + 3] = a.vy[i];
-        force[2 * i] = fx[i];
-        force[2 * i + 1] = fy[i];
+        force[2 * i] = fx[i] - vx[i] * drag;
+        force[2 * i + 1] = fy[i] - vy[i] * drag;
     }
     size_t s = 0;
 #ifdef __SSE2__
@@ -368,16 +369,19 @@ void WobboSpringBody::springForcesOnArrays() {
         force[2 * size_t(pb[s])] -= sfx;
         force[2 * size_t(pb[s]) + 1] -= sfy;
     }
-    for (size_t i = 0; i < n; ++i) {
-        fx[i] = force[2 * i];
-        fy[i] = force[2 * i + 1];
-    }
 }
 
 void WobboSpringBody::shapeMatchingOnArrays(float deltaTime) {
     SubStepArrays& a = subStep_;
     const size_t n = a.x.size();
-    if (!mShapeMatchingOn || mShapeSpringK <= 0 || n == 0) return;
+    const float* __restrict force = a.packedForce.data();  // this sub-step's forces so far, as pairs
+    if (!mShapeMatchingOn || mShapeSpringK <= 0 || n == 0) {
+        for (size_t i = 0; i < n; ++i) {
+            a.fx[i] = force[2 * i];
+            a.fy[i] = force[2 * i + 1];
+        }
+        return;
+    }
     const Affine2D m = transform().localToWorld();
     const Vec3 scale = Scale();
     const float theta = mLastAngle * 0.017453292f;
@@ -416,8 +420,11 @@ void WobboSpringBody::shapeMatchingOnArrays(float deltaTime) {
                       _mm_sub_ps(_mm_loadu_ps(vx + i), tvx), _mm_sub_ps(_mm_loadu_ps(vy + i), tvy), _mm_setzero_ps(),
                       stiffness, damp, forceX, forceY);
         const __m128 mult = _mm_loadu_ps(multiplier + i);
-        _mm_storeu_ps(fx + i, _mm_add_ps(_mm_loadu_ps(fx + i), _mm_mul_ps(forceX, mult)));
-        _mm_storeu_ps(fy + i, _mm_add_ps(_mm_loadu_ps(fy + i), _mm_mul_ps(forceY, mult)));
+        const __m128 pairs01 = _mm_loadu_ps(force + 2 * i), pairs23 = _mm_loadu_ps(force + 2 * i + 4);
+        const __m128 sumX = _mm_shuffle_ps(pairs01, pairs23, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 sumY = _mm_shuffle_ps(pairs01, pairs23, _MM_SHUFFLE(3, 1, 3, 1));
+        _mm_storeu_ps(fx + i, _mm_add_ps(sumX, _mm_mul_ps(forceX, mult)));
+        _mm_storeu_ps(fy + i, _mm_add_ps(sumY, _mm_mul_ps(forceY, mult)));
     }
 #endif
     for (; i < n; ++i) {
@@ -427,8 +434,8 @@ void WobboSpringBody::shapeMatchingOnArrays(float deltaTime) {
         const float tvx = (tx - prevX) * inverseStep, tvy = (ty - prevY) * inverseStep;
         float sfx = 0, sfy = 0;
         springForce(x[i] - tx, y[i] - ty, vx[i] - tvx, vy[i] - tvy, 0, k, damping, sfx, sfy);
-        fx[i] += sfx * multiplier[i];
-        fy[i] += sfy * multiplier[i];
+        fx[i] = force[2 * i] + sfx * multiplier[i];
+        fy[i] = force[2 * i + 1] + sfy * multiplier[i];
     }
 }
 
@@ -446,6 +453,7 @@ void WobboSpringBody::integrateArrays(float deltaTime) {
     const float* __restrict ey = a.ey.data();
     const float* __restrict inverseMass = a.inverseMass.data();
     const uint32_t* __restrict movable = a.movable.data();
+    float* __restrict state = a.packedState.data();  // for the next sub-step's springs
     size_t i = 0;
 #ifdef __SSE2__
     const __m128 step = _mm_set1_ps(deltaTime), squared = _mm_set1_ps(stepSquared), half = _mm_set1_ps(0.5f);
@@ -465,10 +473,17 @@ void WobboSpringBody::integrateArrays(float deltaTime) {
         const __m128 newY = _mm_add_ps(
             oldY, _mm_add_ps(_mm_mul_ps(_mm_mul_ps(_mm_mul_ps(forceY, half), im), squared), _mm_mul_ps(newVy, step)));
         const __m128 moves = _mm_castsi128_ps(_mm_loadu_si128(reinterpret_cast<const __m128i*>(movable + i)));
-        _mm_storeu_ps(vx + i, select(moves, newVx, oldVx));
-        _mm_storeu_ps(vy + i, select(moves, newVy, oldVy));
-        _mm_storeu_ps(x + i, select(moves, newX, oldX));
-        _mm_storeu_ps(y + i, select(moves, newY, oldY));
+        __m128 keptX = select(moves, newX, oldX), keptY = select(moves, newY, oldY);
+        __m128 keptVx = select(moves, newVx, oldVx), keptVy = select(moves, newVy, oldVy);
+        _mm_storeu_ps(vx + i, keptVx);
+        _mm_storeu_ps(vy + i, keptVy);
+        _mm_storeu_ps(x + i, keptX);
+        _mm_storeu_ps(y + i, keptY);
+        _MM_TRANSPOSE4_PS(keptX, keptY, keptVx, keptVy);  // one row per point: x, y, vx, vy
+        _mm_storeu_ps(state + 4 * i, keptX);
+        _mm_storeu_ps(state + 4 * i + 4, keptY);
+        _mm_storeu_ps(state + 4 * i + 8, keptVx);
+        _mm_storeu_ps(state + 4 * i + 12, keptVy);
         _mm_storeu_ps(fx + i, _mm_setzero_ps());  // ClearForces
         _mm_storeu_ps(fy + i, _mm_setzero_ps());
     }
@@ -485,6 +500,10 @@ void WobboSpringBody::integrateArrays(float deltaTime) {
         vy[i] = moves ? newVy : vy[i];
         x[i] = moves ? newX : x[i];
         y[i] = moves ? newY : y[i];
+        state[4 * i] = x[i];
+        state[4 * i + 1] = y[i];
+        state[4 * i + 2] = vx[i];
+        state[4 * i + 3] = vy[i];
         fx[i] = 0;  // ClearForces
         fy[i] = 0;
     }
@@ -501,12 +520,14 @@ void WobboSpringBody::runSubSteps(float h, int32_t iterations) {
     }
     SubStepArrays& a = subStep_;
     const size_t n = a.x.size();
+    for (size_t i = 0; i < n; ++i) {  // the springs' layout; each integration keeps it up to date
+        a.packedState[4 * i] = a.x[i];
+        a.packedState[4 * i + 1] = a.y[i];
+        a.packedState[4 * i + 2] = a.vx[i];
+        a.packedState[4 * i + 3] = a.vy[i];
+    }
     for (int32_t step = 0; step < iterations; ++step) {
-        for (size_t i = 0; i < n; ++i) {  // drag, a plain force
-            a.fx[i] -= a.vx[i] * drag;
-            a.fy[i] -= a.vy[i] * drag;
-        }
-        springForcesOnArrays();
+        springForcesOnArrays();  // the drag first, then the springs
         shapeMatchingOnArrays(h);
         integrateArrays(h);
         derivePositionAndAngle(h);

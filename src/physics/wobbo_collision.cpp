@@ -36,6 +36,9 @@ WobboCollisionList& WobboCollisionList::operator=(const WobboCollisionList& othe
 }
 
 void WobboCollisionList::clear() {
+    // The table of a crowd is kept from step to step while the crowd lasts, and goes after the
+    // first step that did without it.
+    if (used_ == 0 && !slots_.empty()) std::vector<Slot>().swap(slots_);
     items_.clear();
     forgetLookup();
 }

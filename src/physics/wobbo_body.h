@@ -101,8 +101,8 @@ public:
     Vec2 theGravity;            // configured gravity, restored when a suspension ends
     bool overrideWorldGravity = false;
     bool disabled = false;  // excluded from forces, sub-steps and the post pass
-    std::vector<std::shared_ptr<WobboCollision>> collisions;          // this fixed step's
-    std::vector<std::shared_ptr<WobboCollision>> previousCollisions;  // the previous fixed step's
+    WobboCollisionList collisions;          // this fixed step's
+    WobboCollisionList previousCollisions;  // the previous fixed step's
     WobboBodyView* meshLink = nullptr;  // optional; receives the local point positions every frame
     float mtvModifier = 0;         // extra separation added to this body's position corrections
     EventList<const WobboContact&> touchGround;  // raised on landing with the first contact

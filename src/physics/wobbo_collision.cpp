@@ -25,6 +25,98 @@ Transform* WobboCollision::GetOtherTransform(const Transform* transform) const {
     return contacts.empty() ? nullptr : contacts.front().GetOtherTransform(transform);
 }
 
+// ---- the list ----
+
+WobboCollisionList& WobboCollisionList::operator=(const WobboCollisionList& other) {
+    if (this != &other) {
+        items_ = other.items_;
+        forgetLookup();
+    }
+    return *this;
+}
+
+void WobboCollisionList::clear() {
+    // The table of a crowd is kept from step to step while the crowd lasts, and goes after the
+    // first step that did without it.
+    if (used_ == 0 && !slots_.empty()) std::vector<Slot>().swap(slots_);
+    items_.clear();
+    forgetLookup();
+}
+
+void WobboCollisionList::assign(size_t count, const value_type& collision) {
+    items_.assign(count, collision);
+    forgetLookup();
+}
+
+void WobboCollisionList::forgetLookup() {
+    if (used_ != 0) std::fill(slots_.begin(), slots_.end(), Slot{});  // keeps the storage
+    used_ = 0;
+    indexed_ = 0;
+}
+
+const WobboCollisionList::Slot* WobboCollisionList::find(uintptr_t key) const {
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = size_t(uint64_t(key >> 4) * 0x9E3779B97F4A7C15ull) & mask;; i = (i + 1) & mask) {
+        if (slots_[i].key == key) return &slots_[i];
+        if (slots_[i].key == 0) return nullptr;
+    }
+}
+
+void WobboCollisionList::insert(uintptr_t key, uint32_t index) {
+    const size_t mask = slots_.size() - 1;
+    size_t i = size_t(uint64_t(key >> 4) * 0x9E3779B97F4A7C15ull) & mask;
+    for (; slots_[i].key != 0; i = (i + 1) & mask)
+        if (slots_[i].key == key) return;  // the first one stays
+    slots_[i] = {key, index};
+    ++used_;
+}
+
+void WobboCollisionList::extendLookup(const WobboBody& owner) {
+    if (owner_ != &owner) {
+        forgetLookup();
+        owner_ = &owner;
+    }
+    // Two keys per record at most, the table at most half full.
+    if ((used_ + 2 * (items_.size() - indexed_)) * 2 > slots_.size()) {
+        size_t length = 64;
+        while (length < items_.size() * 4) length *= 2;
+        slots_.assign(length, Slot{});
+        used_ = 0;
+        indexed_ = 0;
+    }
+    for (; indexed_ < items_.size(); ++indexed_) {
+        const WobboCollision* collision = items_[indexed_].get();
+        if (!collision) continue;
+        const auto index = uint32_t(indexed_);
+        insert(reinterpret_cast<uintptr_t>(collision), index);
+        if (const WobboBody* body = collision->GetOtherBody(&owner))
+            insert(reinterpret_cast<uintptr_t>(body) | 1, index);
+    }
+}
+
+const WobboCollisionList::value_type* WobboCollisionList::firstWith(const WobboBody& owner, const WobboBody* body) {
+    const auto walk = [&]() -> const value_type* {
+        for (const value_type& collision : items_)
+            if (collision && collision->GetOtherBody(&owner) == body) return &collision;
+        return nullptr;
+    };
+    if (items_.size() < kLookupFrom || !body) return walk();
+    extendLookup(owner);
+    const Slot* slot = find(reinterpret_cast<uintptr_t>(body) | 1);
+    if (!slot) return nullptr;
+    const value_type& collision = items_[slot->index];
+    // The body it was listed for may have died since (its side reads empty now): then walk.
+    return collision && collision->GetOtherBody(&owner) == body ? &collision : walk();
+}
+
+bool WobboCollisionList::contains(const WobboBody& owner, const WobboCollision* collision) {
+    if (items_.size() < kLookupFrom || !collision)
+        return std::any_of(items_.begin(), items_.end(),
+                           [collision](const value_type& listed) { return listed.get() == collision; });
+    extendLookup(owner);
+    return find(reinterpret_cast<uintptr_t>(collision)) != nullptr;
+}
+
 CollisionEvent::SubscriptionId CollisionEvent::subscribe(CollisionEventHandler handler) {
     if (!handler) return 0;
     const SubscriptionId id = nextId_++;

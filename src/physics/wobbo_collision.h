@@ -5,6 +5,7 @@
 //
 // A collision is shared (std::shared_ptr) between the body that built it, the other soft body of the
 // pair and the subscribers; its contacts live inside it, in detection order.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -33,6 +34,66 @@ public:
     WobboBody* GetOtherBody(const WobboBody* body) const;
     Collider* GetOtherCollider(const Collider* collider) const;
     Transform* GetOtherTransform(const Transform* transform) const;
+};
+
+// The collisions a body lists, in the order they were added. A body in a crowd spawned in one spot
+// meets every other body in one step: its list then also keeps a lookup of the records it holds and
+// of the first record per other body, so that each pair finds its shared record without walking the
+// whole list. Short lists are walked. The lookup assumes what the contact pipeline guarantees: a
+// listed record keeps its identity, and its first contact keeps its sides (a side may only die).
+class WobboCollisionList {
+public:
+    using value_type = std::shared_ptr<WobboCollision>;
+    using const_iterator = std::vector<value_type>::const_iterator;
+
+    WobboCollisionList() = default;
+    WobboCollisionList(const WobboCollisionList& other) : items_(other.items_) {}
+    // Copies the records only (reusing this list's storage).
+    WobboCollisionList& operator=(const WobboCollisionList& other);
+
+    const_iterator begin() const { return items_.begin(); }
+    const_iterator end() const { return items_.end(); }
+    size_t size() const { return items_.size(); }
+    bool empty() const { return items_.empty(); }
+    const value_type& operator[](size_t i) const { return items_[i]; }
+    const value_type& front() const { return items_.front(); }
+    const value_type& back() const { return items_.back(); }
+
+    void push_back(const value_type& collision) { items_.push_back(collision); }
+    void clear();
+    void assign(size_t count, const value_type& collision);
+    // Drops every record `drop` is true for; returns how many went.
+    template <class Pred>
+    size_t eraseIf(Pred drop) {
+        const size_t dropped = std::erase_if(items_, drop);
+        if (dropped) forgetLookup();
+        return dropped;
+    }
+
+    // The first listed record whose other body, seen from `owner` (the body holding this list), is
+    // `body`; nullptr when there is none.
+    const value_type* firstWith(const WobboBody& owner, const WobboBody* body);
+    bool contains(const WobboBody& owner, const WobboCollision* collision);
+
+private:
+    struct Slot {
+        uintptr_t key = 0;  // 0: empty; a record's address, or a body's address with the low bit set
+        uint32_t index = 0;
+    };
+    // Walking is cheaper than keeping a lookup up to this many records.
+    static constexpr size_t kLookupFrom = 32;
+
+    void forgetLookup();
+    // Brings the records added since into the lookup.
+    void extendLookup(const WobboBody& owner);
+    const Slot* find(uintptr_t key) const;
+    void insert(uintptr_t key, uint32_t index);
+
+    std::vector<value_type> items_;
+    std::vector<Slot> slots_;  // open addressing, a power of two long
+    size_t indexed_ = 0;       // items_[0, indexed_) are in the lookup
+    size_t used_ = 0;          // filled slots
+    const WobboBody* owner_ = nullptr;
 };
 
 // A subscriber of a body's collision event.

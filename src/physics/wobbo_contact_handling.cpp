@@ -183,7 +183,7 @@ bool movesEnoughToWake(const RigidBody2D& rb, const WobboWorld& world) {
 void appendCollision(WobboBody& body, const std::shared_ptr<WobboCollision>& collision, const Collider& other) {
     if (!body.IsAwake()) {
         const Collider* own = body.polyCollider.get();
-        std::erase_if(body.collisions, [&](const std::shared_ptr<WobboCollision>& kept) {
+        body.collisions.eraseIf([&](const std::shared_ptr<WobboCollision>& kept) {
             return kept && kept->GetOtherCollider(own) == &other;
         });
     }
@@ -196,14 +196,10 @@ bool WobboBody::takeOverCollisionOf(WobboBody& other) {
     // The body reported first built the collision for both: take it over and do no more. It
     // normally put the record in our list already; holding it twice would make every reader of the
     // list (waking, stickiness) see the collision twice.
-    for (const std::shared_ptr<WobboCollision>& collision : other.collisions) {
-        if (collision && collision->GetOtherBody(&other) == this) {
-            if (std::find(collisions.begin(), collisions.end(), collision) == collisions.end())
-                collisions.push_back(collision);
-            return true;
-        }
-    }
-    return false;
+    const std::shared_ptr<WobboCollision>* collision = other.collisions.firstWith(other, this);
+    if (!collision) return false;
+    if (!collisions.contains(*this, collision->get())) collisions.push_back(*collision);
+    return true;
 }
 
 bool WobboBody::handlesPair(Collider& coll, WobboBody* other) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "physics/soft_body_fixture.h"
 #include "physics/wobbo_shape_tools.h"
@@ -402,6 +405,90 @@ TEST_F(WobboBodyTest, GroundContactsAreCountedAndFallingAsleepKeepsTheCollisions
     EXPECT_EQ(body.sleepCount, 4);  // waking keeps the count; setting an awake body resets it
     body.setIsAwake(true);
     EXPECT_EQ(body.sleepCount, 0);
+}
+
+// A crowd spawned in one spot lists hundreds of collisions per body; each pair must still find the
+// first record of its other body, exactly as a walk over the list does, whatever else is listed: no
+// record, records without contacts or of other pairs, several records of one pair, one record twice,
+// and records of a body that has died since.
+TEST_F(WobboBodyTest, CollisionListsFindTheFirstRecordOfAnOtherBodyLikeAWalk) {
+    WobboBody& owner = plainBody(unitSquare());
+    WobboBody& a = plainBody(unitSquare(), {3, 0});
+    WobboBody& b = plainBody(unitSquare(), {6, 0});
+    WobboBody& c = plainBody(unitSquare(), {9, 0});
+    WobboBody& doomed = plainBody(unitSquare(), {12, 0});
+    const auto record = [](WobboBody* sideA, WobboBody* sideB) {
+        auto r = std::make_shared<WobboCollision>(1);
+        r->contacts[0].bodyA = sideA;
+        r->contacts[0].bodyB = sideB;
+        return r;
+    };
+    const std::vector<const WobboBody*> asked{&owner, &a, &b, &c, &doomed, nullptr};
+    const auto expectLikeAWalk = [&](WobboCollisionList& list, const WobboBody& from, const std::string& what) {
+        for (const WobboBody* body : asked) {
+            const std::shared_ptr<WobboCollision>* first = nullptr;
+            for (const auto& r : list)
+                if (r && r->GetOtherBody(&from) == body) {
+                    first = &r;
+                    break;
+                }
+            EXPECT_EQ(list.firstWith(from, body), first) << what;
+        }
+    };
+
+    for (const size_t filler : {3u, 40u, 300u}) {  // walked, and looked up
+        const std::string what = std::to_string(filler) + " filler records";
+        WobboCollisionList list;
+        const auto pad = [&](size_t n) {
+            for (size_t k = 0; k < n; ++k)
+                list.push_back(k % 3 == 0 ? nullptr : k % 3 == 1 ? std::make_shared<WobboCollision>() : record(&a, &b));
+        };
+        const auto firstA = record(&owner, &a), secondA = record(&a, &owner), withB = record(&b, &owner);
+        const auto withDoomed = record(&owner, &doomed), laterDoomed = record(&doomed, &owner);
+        const auto unlisted = record(&owner, &c);
+        pad(filler);
+        list.push_back(withDoomed);
+        list.push_back(firstA);
+        pad(filler);
+        list.push_back(withB);
+        list.push_back(secondA);
+        list.push_back(firstA);
+        expectLikeAWalk(list, owner, what);
+        EXPECT_EQ(list.firstWith(owner, &a)->get(), firstA.get()) << what;
+        for (const auto& r : {firstA, secondA, withB, withDoomed})
+            EXPECT_TRUE(list.contains(owner, r.get())) << what;
+        EXPECT_FALSE(list.contains(owner, unlisted.get())) << what;
+
+        // Added after a lookup; then the first record of a goes and the second one is the first.
+        pad(filler);
+        list.push_back(laterDoomed);
+        expectLikeAWalk(list, owner, what + ", more added");
+        list.eraseIf([&](const std::shared_ptr<WobboCollision>& r) { return r == firstA; });
+        expectLikeAWalk(list, owner, what + ", one erased");
+        EXPECT_EQ(list.firstWith(owner, &a)->get(), secondA.get()) << what;
+        EXPECT_FALSE(list.contains(owner, firstA.get())) << what;
+
+        // Copied, and read from another body's side.
+        WobboCollisionList copy;
+        copy.push_back(unlisted);
+        copy = list;
+        expectLikeAWalk(copy, owner, what + ", copied");
+        expectLikeAWalk(copy, a, what + ", seen from a");
+        EXPECT_FALSE(copy.contains(owner, unlisted.get())) << what;
+        list.assign(2, withB);
+        expectLikeAWalk(list, owner, what + ", assigned");
+        EXPECT_FALSE(list.contains(owner, secondA.get())) << what;
+        expectLikeAWalk(copy, owner, what + ", the copy after the assignment");
+    }
+
+    // The doomed body dies: records of it now read an empty side.
+    WobboCollisionList list;
+    for (size_t k = 0; k < 50; ++k) list.push_back(k == 10 ? record(&owner, &doomed) : record(&a, &owner));
+    ASSERT_NE(list.firstWith(owner, &doomed), nullptr);
+    destroy(doomed.gameObject());
+    steps(1);
+    EXPECT_EQ(list[10]->GetOtherBody(&owner), nullptr);
+    expectLikeAWalk(list, owner, "after the death");
 }
 
 }  // namespace

@@ -150,6 +150,68 @@ uint64_t edgesNearMask(const SupplementaryColliderInfo& info, const WobboCollisi
     return mask;
 }
 
+// The nearest-edge search of vertex C (vertex normal `pointNormal`) over every edge of `edges`, in
+// their order, as ClosestLineContactTest runs it edge by edge.
+void searchEdges(const SupplementaryColliderInfo& edges, Vec2 C, Vec2 pointNormal, WobboContact& same,
+                 WobboContact& away) {
+    const int32_t n = edges.VertexCount();
+    const auto test = [&](int32_t e) {
+        WobboCollisionDetection::ClosestLineContactTest(vertex(edges, e), vertex(edges, e + 1), C, e,
+                                                        edges.EdgeNormals[size_t(e)], pointNormal,
+                                                        edges.InverseSquaredEdgeLengths[size_t(e)], same, away);
+    };
+    int32_t e = 0;
+#ifdef __SSE2__
+    // Four edges at a time, with the scalar operations in their order: the distance each would
+    // find, and whether the test would leave it early. Penetrations only shrink, so the limits
+    // read before the four are never below the ones the scalar test meets; an edge that could
+    // still win goes through that test.
+    const Vec2* vertices = edges.ColliderVertices.data() + 1;
+    const Vec2* normals = edges.EdgeNormals.data();
+    const float* inverseSquaredLengths = edges.InverseSquaredEdgeLengths.data();
+    const __m128 cx = _mm_set1_ps(C.x), cy = _mm_set1_ps(C.y);
+    const __m128 nx = _mm_set1_ps(pointNormal.x), ny = _mm_set1_ps(pointNormal.y);
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+    const auto load = [](const Vec2* p, __m128& x, __m128& y) {
+        const __m128 low = _mm_loadu_ps(&p[0].x), high = _mm_loadu_ps(&p[2].x);
+        x = _mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0));
+        y = _mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1));
+    };
+    const auto select = [](__m128 mask, __m128 a, __m128 b) {
+        return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+    };
+    for (; e + 4 <= n; e += 4) {
+        __m128 ax, ay, bx, by, ex, ey;
+        load(vertices + e, ax, ay);
+        load(vertices + e + 1, bx, by);
+        load(normals + e, ex, ey);
+        const __m128 dAx = _mm_sub_ps(ax, cx), dAy = _mm_sub_ps(ay, cy);
+        const __m128 dBx = _mm_sub_ps(bx, cx), dBy = _mm_sub_ps(by, cy);
+        const __m128 dA = _mm_add_ps(_mm_mul_ps(dAx, dAx), _mm_mul_ps(dAy, dAy));
+        const __m128 dB = _mm_add_ps(_mm_mul_ps(dBx, dBx), _mm_mul_ps(dBy, dBy));
+        const __m128 worst = _mm_set1_ps(std::max(same.penetration, away.penetration));
+        // std::min(a, b) is _mm_min_ps(b, a), std::max(a, b) is _mm_max_ps(b, a), NaN alike.
+        const __m128 besideX = _mm_or_ps(_mm_cmplt_ps(cx, _mm_min_ps(bx, ax)), _mm_cmpgt_ps(cx, _mm_max_ps(bx, ax)));
+        const __m128 besideY = _mm_or_ps(_mm_cmplt_ps(cy, _mm_min_ps(by, ay)), _mm_cmpgt_ps(cy, _mm_max_ps(by, ay)));
+        const __m128 early = _mm_and_ps(_mm_and_ps(_mm_cmpgt_ps(dA, worst), _mm_cmpgt_ps(dB, worst)),
+                                        _mm_and_ps(besideX, besideY));
+        const __m128 edgeX = _mm_sub_ps(bx, ax), edgeY = _mm_sub_ps(by, ay);
+        const __m128 s = _mm_mul_ps(
+            _mm_add_ps(_mm_mul_ps(edgeX, _mm_sub_ps(cx, ax)), _mm_mul_ps(edgeY, _mm_sub_ps(cy, ay))),
+            _mm_loadu_ps(inverseSquaredLengths + e));
+        const __m128 hx = _mm_sub_ps(_mm_add_ps(ax, _mm_mul_ps(edgeX, s)), cx);
+        const __m128 hy = _mm_sub_ps(_mm_add_ps(ay, _mm_mul_ps(edgeY, s)), cy);
+        const __m128 inside = _mm_add_ps(_mm_mul_ps(hx, hx), _mm_mul_ps(hy, hy));
+        const __m128 d2 = select(_mm_cmple_ps(s, zero), dA, select(_mm_cmpge_ps(s, one), dB, inside));
+        const __m128 facing = _mm_cmple_ps(_mm_add_ps(_mm_mul_ps(ex, nx), _mm_mul_ps(ey, ny)), zero);
+        const __m128 limit = select(facing, _mm_set1_ps(same.penetration), _mm_set1_ps(away.penetration));
+        const int closer = _mm_movemask_ps(_mm_andnot_ps(early, _mm_cmplt_ps(d2, limit)));
+        for (int m = closer; m != 0; m &= m - 1) test(e + std::countr_zero(unsigned(m)));
+    }
+#endif
+    for (; e < n; ++e) test(e);
+}
+
 }  // namespace
 
 // ---- Circle -------------------------------------------------------------------------------------
@@ -484,23 +546,16 @@ void WobboCollisionDetection::FindClosestLineContactDetails(const SupplementaryC
                                                             std::vector<WobboContact>& contacts,
                                                             std::vector<WobboContact>& closestLineContacts,
                                                             float PenetrationThreshold) {
-    const int32_t nA = infoA.VertexCount(), nB = infoB.VertexCount();
     const size_t pairs = closestLineContacts.size() / 2;
-    const auto searchEdge = [&](const SupplementaryColliderInfo& edges, const SupplementaryColliderInfo& vertices,
-                                int32_t e) {
-        const Vec2 A = vertex(edges, e), B = vertex(edges, e + 1);
-        const Vec2 edgeNormal = edges.EdgeNormals[size_t(e)];
-        const float isl = edges.InverseSquaredEdgeLengths[size_t(e)];
-        for (size_t k = 0; k < pairs; ++k) {
-            WobboContact& same = closestLineContacts[2 * k];
-            if (!vertexOf(same, vertices)) continue;
-            ClosestLineContactTest(A, B, vertex(vertices, same.bodyApm), e, edgeNormal,
-                                   vertices.PointNormals[size_t(same.bodyApm)], isl, same, closestLineContacts[2 * k + 1]);
-        }
-    };
-    for (int32_t e = 0, count = std::max(nA, nB); e < count; ++e) {
-        if (e < nA) searchEdge(infoA, infoB, e);
-        if (e < nB) searchEdge(infoB, infoA, e);
+    // A pair only meets the other outline's edges, in their order, so each pair may take all of
+    // them in one go.
+    for (size_t k = 0; k < pairs; ++k) {
+        WobboContact& same = closestLineContacts[2 * k];
+        const bool vertexFromA = vertexOf(same, infoA);
+        const SupplementaryColliderInfo& edges = vertexFromA ? infoB : infoA;
+        const SupplementaryColliderInfo& vertices = vertexFromA ? infoA : infoB;
+        searchEdges(edges, vertex(vertices, same.bodyApm), vertices.PointNormals[size_t(same.bodyApm)], same,
+                    closestLineContacts[2 * k + 1]);
     }
 
     for (size_t k = 0; k < pairs; ++k) {

@@ -414,10 +414,37 @@ void WobboCollisionDetection::FindParametricContactDetails(const SupplementaryCo
         (ofA ? allOfA : allOfB).add(candidate.box);
     }
 
+    // The candidates in blocks of four, for the filters below.
+    const auto fillBlocks = [](const std::vector<Candidate>& candidates, std::vector<SweptBlock>& blocks) {
+        blocks.assign((candidates.size() + 3) / 4, SweptBlock{});
+        for (size_t k = 0; k < blocks.size() * 4; ++k) {
+            SweptBlock& block = blocks[k / 4];
+            const size_t lane = k % 4;
+            if (k >= candidates.size()) {
+                for (float* column : {block.minX, block.minY, block.maxX, block.maxY, block.prevX, block.prevY,
+                                      block.motionX, block.motionY})
+                    column[lane] = NAN;
+                continue;
+            }
+            const Candidate& candidate = candidates[k];
+            const Vec2 motion = candidate.C - candidate.prevC;
+            block.minX[lane] = candidate.box.min.x;
+            block.minY[lane] = candidate.box.min.y;
+            block.maxX[lane] = candidate.box.max.x;
+            block.maxY[lane] = candidate.box.max.y;
+            block.prevX[lane] = candidate.prevC.x;
+            block.prevY[lane] = candidate.prevC.y;
+            block.motionX[lane] = motion.x;
+            block.motionY[lane] = motion.y;
+        }
+    };
+    fillBlocks(candidatesOfA, scratch.blocksOfA);
+    fillBlocks(candidatesOfB, scratch.blocksOfB);
+
     // Edge `e` of `edges`, whose box meets all the candidates' box, against every candidate vertex
     // of the other polygon.
     const auto sweepEdge = [](const SupplementaryColliderInfo& edges, const std::vector<Candidate>& candidates,
-                              int32_t e) {
+                              const std::vector<SweptBlock>& blocks, int32_t e) {
         const Vec2 A = vertex(edges, e), B = vertex(edges, e + 1);
         const Vec2 prevA = prevVertex(edges, e), prevB = prevVertex(edges, e + 1);
         SweptBox edgeBox;
@@ -425,8 +452,9 @@ void WobboCollisionDetection::FindParametricContactDetails(const SupplementaryCo
         edgeBox.add(B);
         edgeBox.add(prevA);
         edgeBox.add(prevB);
-        for (const Candidate& candidate : candidates) {
-            if (!edgeBox.overlaps(candidate.box, kPrefilterMargin)) continue;
+        constexpr float kMargin = 1e-4f;
+        const auto sweep = [&](const Candidate& candidate) {
+            if (!edgeBox.overlaps(candidate.box, kPrefilterMargin)) return;
             const Vec2 C = candidate.C, prevC = candidate.prevC;
             // The edge's motion relative to the vertex over the step.
             const Vec2 vertexMotion = C - prevC;
@@ -434,27 +462,68 @@ void WobboCollisionDetection::FindParametricContactDetails(const SupplementaryCo
             // Seen from the vertex, the edge sweeps within the box of its two positions: a vertex
             // outside that box cannot be crossed.
             const Vec2 endA = prevA + vAmod, endB = prevB + vBmod;
-            constexpr float kMargin = 1e-4f;
             if (prevC.x < std::min({prevA.x, prevB.x, endA.x, endB.x}) - kMargin ||
                 prevC.x > std::max({prevA.x, prevB.x, endA.x, endB.x}) + kMargin ||
                 prevC.y < std::min({prevA.y, prevB.y, endA.y, endB.y}) - kMargin ||
                 prevC.y > std::max({prevA.y, prevB.y, endA.y, endB.y}) + kMargin)
-                continue;
+                return;
             ParametricContactTest(A, B, C, prevA, prevB, prevC, vAmod, vBmod, e, *candidate.contact);
+        };
+#ifdef __SSE2__
+        // Both filters four candidates at a time, with the scalar operations: std::min over a list
+        // keeps its first least element, which _mm_min_ps(next, least) folds alike (NaN too), and
+        // std::max its first greatest. The candidates they let through go through `sweep`.
+        const __m128 edgeMinX = _mm_set1_ps(edgeBox.min.x), edgeMinY = _mm_set1_ps(edgeBox.min.y);
+        const __m128 edgeMaxX = _mm_set1_ps(edgeBox.max.x + kPrefilterMargin);
+        const __m128 edgeMaxY = _mm_set1_ps(edgeBox.max.y + kPrefilterMargin);
+        const __m128 prefilterMargin = _mm_set1_ps(kPrefilterMargin), margin = _mm_set1_ps(kMargin);
+        const __m128 prevAX = _mm_set1_ps(prevA.x), prevAY = _mm_set1_ps(prevA.y);
+        const __m128 prevBX = _mm_set1_ps(prevB.x), prevBY = _mm_set1_ps(prevB.y);
+        const __m128 motionAX = _mm_set1_ps((A - prevA).x), motionAY = _mm_set1_ps((A - prevA).y);
+        const __m128 motionBX = _mm_set1_ps((B - prevB).x), motionBY = _mm_set1_ps((B - prevB).y);
+        for (size_t k = 0; k < blocks.size(); ++k) {
+            const SweptBlock& block = blocks[k];
+            const __m128 minX = _mm_loadu_ps(block.minX), minY = _mm_loadu_ps(block.minY);
+            const __m128 maxX = _mm_loadu_ps(block.maxX), maxY = _mm_loadu_ps(block.maxY);
+            const __m128 overlaps = _mm_and_ps(
+                _mm_and_ps(_mm_cmple_ps(edgeMinX, _mm_add_ps(maxX, prefilterMargin)), _mm_cmple_ps(minX, edgeMaxX)),
+                _mm_and_ps(_mm_cmple_ps(edgeMinY, _mm_add_ps(maxY, prefilterMargin)), _mm_cmple_ps(minY, edgeMaxY)));
+            if (_mm_movemask_ps(overlaps) == 0) continue;
+            // Outside the box the edge sweeps seen from the vertex, on either axis.
+            const auto outside = [&](__m128 prev, __m128 prevA, __m128 prevB, __m128 motionA, __m128 motionB,
+                                     __m128 vertexMotion) {
+                const __m128 endA = _mm_add_ps(prevA, _mm_sub_ps(motionA, vertexMotion));
+                const __m128 endB = _mm_add_ps(prevB, _mm_sub_ps(motionB, vertexMotion));
+                const __m128 least = _mm_min_ps(endB, _mm_min_ps(endA, _mm_min_ps(prevB, prevA)));
+                const __m128 greatest = _mm_max_ps(endB, _mm_max_ps(endA, _mm_max_ps(prevB, prevA)));
+                return _mm_or_ps(_mm_cmplt_ps(prev, _mm_sub_ps(least, margin)),
+                                 _mm_cmpgt_ps(prev, _mm_add_ps(greatest, margin)));
+            };
+            const __m128 outsideX = outside(_mm_loadu_ps(block.prevX), prevAX, prevBX, motionAX, motionBX,
+                                            _mm_loadu_ps(block.motionX));
+            const __m128 outsideY = outside(_mm_loadu_ps(block.prevY), prevAY, prevBY, motionAY, motionBY,
+                                            _mm_loadu_ps(block.motionY));
+            const int pass = _mm_movemask_ps(_mm_andnot_ps(_mm_or_ps(outsideX, outsideY), overlaps));
+            for (int m = pass; m != 0; m &= m - 1) sweep(candidates[4 * k + size_t(std::countr_zero(unsigned(m)))]);
         }
+#else
+        (void)blocks;
+        for (const Candidate& candidate : candidates) sweep(candidate);
+#endif
     };
     // An edge only ever moves the other side's candidates, and each candidate still meets the edges
     // in their order, so one side's edges may all go before the other's. The edges whose box misses
     // the candidates' are sorted out first, 64 at a time.
     const auto sweepSide = [&](const SupplementaryColliderInfo& edges, int32_t n,
-                               const std::vector<Candidate>& candidates, const SweptBox& all) {
+                               const std::vector<Candidate>& candidates, const std::vector<SweptBlock>& blocks,
+                               const SweptBox& all) {
         if (candidates.empty()) return;
         for (int32_t start = 0; start < n; start += kMaskBits)
             for (uint64_t m = edgesNearMask(edges, all, kPrefilterMargin, start); m != 0; m &= m - 1)
-                sweepEdge(edges, candidates, start + std::countr_zero(m));
+                sweepEdge(edges, candidates, blocks, start + std::countr_zero(m));
     };
-    sweepSide(infoA, nA, candidatesOfB, allOfB);
-    sweepSide(infoB, nB, candidatesOfA, allOfA);
+    sweepSide(infoA, nA, candidatesOfB, scratch.blocksOfB, allOfB);
+    sweepSide(infoB, nB, candidatesOfA, scratch.blocksOfA, allOfA);
 }
 
 void WobboCollisionDetection::ParametricContactTest(Vec2 A, Vec2 B, Vec2 C, Vec2 prevA, Vec2 prevB, Vec2 prevC,

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <utility>
 #include <vector>
 
 #include "physics/collider_scene.h"
@@ -244,6 +248,81 @@ TEST(WobboCollisionDetection, ClosestLineTestRejectsEarlyOnlyAgainstBothCandidat
     EXPECT_NEAR(away.penetration, 2.42f, kTol);
     expectNear(away.hitPoint, {1, 1});
     EXPECT_NEAR(same.penetration, 3.24f, kTol);
+}
+
+// The nearest-edge search takes four edges at a time and passes only those that could come nearer
+// to the edge-by-edge test: it must leave every pair as that test run edge after edge would, on
+// outlines of every length (the remainder edges included), with ties between edges, vertices on
+// vertices and on edges, a zero-length edge and a vertex that is not a number. A pair the plain
+// search has already settled cannot change again (only a strictly nearer edge replaces one), so
+// both lists go through the same selection afterwards.
+TEST(WobboCollisionDetection, NearestEdgeSearchAgreesWithTheTestEdgeByEdge) {
+    using CD = WobboCollisionDetection;
+    const auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+    for (int n : {3, 4, 5, 7, 8, 9, 12, 13}) {
+        for (bool doubled : {false, true}) {
+            ColliderScene s;
+            std::vector<Vec2> ring;
+            for (int i = 0; i < n; ++i) {
+                const float angle = 6.2831853f * float(i) / float(n);
+                ring.push_back({std::cos(angle), std::sin(angle)});
+            }
+            if (doubled) ring.insert(ring.begin() + 1, ring[0]);  // a zero-length edge
+            std::vector<Vec2> points{{0, 0}, {0.f, std::numeric_limits<float>::quiet_NaN()}};
+            for (size_t i = 0; i < ring.size(); ++i) {
+                const Vec2 a = ring[i], b = ring[(i + 1) % ring.size()];
+                points.push_back(a);
+                points.push_back((a + b) * 0.5f);
+                points.push_back(a * 0.5f);
+                points.push_back(a * 1.5f + Vec2{0.25f, 0.25f});
+            }
+            PolygonCollider& edgesCollider = s.polygon(ring);
+            PolygonCollider& verticesCollider = s.polygon(points);
+            const SupplementaryColliderInfo infoA(verticesCollider), infoB(edgesCollider);
+
+            std::vector<WobboContact> fresh;
+            for (const SupplementaryColliderInfo* info : {&infoA, &infoB}) {
+                for (int32_t i = 0; i < info->VertexCount(); ++i) {
+                    WobboContact candidate;
+                    candidate.bodyApm = i;
+                    candidate.penetration = candidate.toi = INFINITY;
+                    fresh.push_back(candidate);
+                    fresh.push_back(candidate);
+                    WobboContact& same = fresh[fresh.size() - 2];
+                    same.colliderA = info->collider;
+                    same.colliderB = (info == &infoA ? infoB : infoA).collider;
+                }
+            }
+            std::vector<WobboContact> plain = fresh;
+            for (size_t k = 0; k < plain.size(); k += 2) {
+                const bool ofA = plain[k].colliderA.get() == infoA.collider.get();
+                const SupplementaryColliderInfo& edges = ofA ? infoB : infoA;
+                const SupplementaryColliderInfo& vertices = ofA ? infoA : infoB;
+                const int32_t i = plain[k].bodyApm;
+                for (int32_t e = 0; e < edges.VertexCount(); ++e)
+                    CD::ClosestLineContactTest(edges.ColliderVertices[size_t(e) + 1], edges.ColliderVertices[size_t(e) + 2],
+                                               vertices.ColliderVertices[size_t(i) + 1], e, edges.EdgeNormals[size_t(e)],
+                                               vertices.PointNormals[size_t(i)], edges.InverseSquaredEdgeLengths[size_t(e)],
+                                               plain[k], plain[k + 1]);
+            }
+            std::vector<WobboContact> expected, actual;
+            CD::FindClosestLineContactDetails(infoA, infoB, expected, plain);
+            CD::FindClosestLineContactDetails(infoA, infoB, actual, fresh);
+            ASSERT_EQ(actual.size(), expected.size()) << n << " edges, doubled " << doubled;
+            for (size_t k = 0; k < actual.size(); ++k) {
+                const WobboContact &a = actual[k], &x = expected[k];
+                const auto where = [&] { return ::testing::Message() << n << " edges, doubled " << doubled << ", contact " << k; };
+                EXPECT_EQ(a.colliderA.get(), x.colliderA.get()) << where();
+                EXPECT_EQ(a.bodyApm, x.bodyApm) << where();
+                EXPECT_EQ(a.bodyBpmA, x.bodyBpmA) << where();
+                EXPECT_EQ(a.bodyBpmB, x.bodyBpmB) << where();
+                for (auto [got, want] : {std::pair{a.penetration, x.penetration}, {a.scalarAB, x.scalarAB},
+                                         {a.hitPoint.x, x.hitPoint.x}, {a.hitPoint.y, x.hitPoint.y},
+                                         {a.normal().x, x.normal().x}, {a.normal().y, x.normal().y}})
+                    EXPECT_EQ(bits(got), bits(want)) << where() << ": " << got << " vs " << want;
+            }
+        }
+    }
 }
 
 // Circle test: one contact per overlapped edge, normals out of the polygon.

@@ -453,8 +453,9 @@ void WobboCollisionDetection::FindParametricContactDetails(const SupplementaryCo
         edgeBox.add(prevA);
         edgeBox.add(prevB);
         constexpr float kMargin = 1e-4f;
-        const auto sweep = [&](const Candidate& candidate) {
-            if (!edgeBox.overlaps(candidate.box, kPrefilterMargin)) return;
+        // With `filtered`, the candidate is known to pass both filters.
+        const auto sweep = [&](const Candidate& candidate, bool filtered) {
+            if (!filtered && !edgeBox.overlaps(candidate.box, kPrefilterMargin)) return;
             const Vec2 C = candidate.C, prevC = candidate.prevC;
             // The edge's motion relative to the vertex over the step.
             const Vec2 vertexMotion = C - prevC;
@@ -462,17 +463,17 @@ void WobboCollisionDetection::FindParametricContactDetails(const SupplementaryCo
             // Seen from the vertex, the edge sweeps within the box of its two positions: a vertex
             // outside that box cannot be crossed.
             const Vec2 endA = prevA + vAmod, endB = prevB + vBmod;
-            if (prevC.x < std::min({prevA.x, prevB.x, endA.x, endB.x}) - kMargin ||
-                prevC.x > std::max({prevA.x, prevB.x, endA.x, endB.x}) + kMargin ||
-                prevC.y < std::min({prevA.y, prevB.y, endA.y, endB.y}) - kMargin ||
-                prevC.y > std::max({prevA.y, prevB.y, endA.y, endB.y}) + kMargin)
+            if (!filtered && (prevC.x < std::min({prevA.x, prevB.x, endA.x, endB.x}) - kMargin ||
+                              prevC.x > std::max({prevA.x, prevB.x, endA.x, endB.x}) + kMargin ||
+                              prevC.y < std::min({prevA.y, prevB.y, endA.y, endB.y}) - kMargin ||
+                              prevC.y > std::max({prevA.y, prevB.y, endA.y, endB.y}) + kMargin))
                 return;
             ParametricContactTest(A, B, C, prevA, prevB, prevC, vAmod, vBmod, e, *candidate.contact);
         };
 #ifdef __SSE2__
         // Both filters four candidates at a time, with the scalar operations: std::min over a list
         // keeps its first least element, which _mm_min_ps(next, least) folds alike (NaN too), and
-        // std::max its first greatest. The candidates they let through go through `sweep`.
+        // std::max its first greatest.
         const __m128 edgeMinX = _mm_set1_ps(edgeBox.min.x), edgeMinY = _mm_set1_ps(edgeBox.min.y);
         const __m128 edgeMaxX = _mm_set1_ps(edgeBox.max.x + kPrefilterMargin);
         const __m128 edgeMaxY = _mm_set1_ps(edgeBox.max.y + kPrefilterMargin);
@@ -504,11 +505,11 @@ void WobboCollisionDetection::FindParametricContactDetails(const SupplementaryCo
             const __m128 outsideY = outside(_mm_loadu_ps(block.prevY), prevAY, prevBY, motionAY, motionBY,
                                             _mm_loadu_ps(block.motionY));
             const int pass = _mm_movemask_ps(_mm_andnot_ps(_mm_or_ps(outsideX, outsideY), overlaps));
-            for (int m = pass; m != 0; m &= m - 1) sweep(candidates[4 * k + size_t(std::countr_zero(unsigned(m)))]);
+            for (int m = pass; m != 0; m &= m - 1) sweep(candidates[4 * k + size_t(std::countr_zero(unsigned(m)))], true);
         }
 #else
         (void)blocks;
-        for (const Candidate& candidate : candidates) sweep(candidate);
+        for (const Candidate& candidate : candidates) sweep(candidate, false);
 #endif
     };
     // An edge only ever moves the other side's candidates, and each candidate still meets the edges

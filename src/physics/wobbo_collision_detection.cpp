@@ -379,6 +379,43 @@ void WobboCollisionDetection::FindPenetratingPoints(const SupplementaryColliderI
     }
 }
 
+namespace {
+
+// The coefficients of ParametricContactTest's quadratic, of one candidate or (in the lanes of
+// SweptPair) of two, with the same double operations in the same order.
+template <typename Real>
+void crossingCoefficients(Real vAmodX, Real vAmodY, Real vBmodX, Real vBmodY, Real prevAX, Real prevAY, Real prevBX,
+                          Real prevBY, Real prevCX, Real prevCY, Real& a, Real& b, Real& c) {
+    a = vAmodY * vBmodX - vAmodX * vBmodY;
+    b = vAmodX * (prevCY - prevBY) + vAmodY * (prevBX - prevCX) + vBmodY * (prevCX - prevAX) + vBmodX * (prevAY - prevCY);
+    c = prevBY * prevCX + prevAX * (prevCY - prevBY) + prevAY * (prevBX - prevCX) - prevBX * prevCY;
+}
+
+// The earliest root in the step, if earlier than the contact's and inside the edge, becomes its crossing.
+void acceptCrossing(float x1, float x2, Vec2 A, Vec2 B, Vec2 C, Vec2 prevA, Vec2 prevB, Vec2 prevC, Vec2 vAmod,
+                    Vec2 vBmod, int32_t edgeIndex, WobboContact& contact) {
+    const auto inStep = [](float t) { return !std::isnan(t) && t >= 0 && t <= 1; };
+    float t = inStep(x1) ? x1 : kInfinity;
+    if (inStep(x2) && x2 < t) t = x2;
+    if (t == kInfinity || !(t < contact.toi)) return;  // none, or no earlier than the one found
+
+    const Vec2 At = prevA + vAmod * t, Bt = prevB + vBmod * t;
+    const Vec2 edge = Bt - At;
+    float s = WobboVectorTools::DotProduct(prevC - At, edge);
+    const float squaredLength = edge.sqrMagnitude();
+    if (!(squaredLength < kDegenerateSquaredLength)) s /= squaredLength;
+
+    if (s < 0 || s > 1) return;
+    contact.scalarAB = s;
+    contact.bodyBpmA = edgeIndex;
+    contact.bodyBpmB = edgeIndex + 1;
+    contact.hitPoint = A * (1 - s) + B * s;
+    contact.toi = t;
+    contact.mtv = contact.hitPoint - C;
+}
+
+}  // namespace
+
 void WobboCollisionDetection::FindParametricContactDetails(const SupplementaryColliderInfo& infoA,
                                                            const SupplementaryColliderInfo& infoB,
                                                            std::vector<WobboContact>& contacts) {
@@ -482,6 +519,48 @@ void WobboCollisionDetection::FindParametricContactDetails(const SupplementaryCo
         const __m128 prevBX = _mm_set1_ps(prevB.x), prevBY = _mm_set1_ps(prevB.y);
         const __m128 motionAX = _mm_set1_ps((A - prevA).x), motionAY = _mm_set1_ps((A - prevA).y);
         const __m128 motionBX = _mm_set1_ps((B - prevB).x), motionBY = _mm_set1_ps((B - prevB).y);
+        // Two candidates that passed, each with a contact of its own, solve their crossings in the
+        // two lanes of a double register, with ParametricContactTest's operations.
+        const auto sweepTwo = [&](const Candidate& first, const Candidate& second) {
+            const Vec2 motionFirst = first.C - first.prevC, motionSecond = second.C - second.prevC;
+            const Vec2 vAmod[2] = {(A - prevA) - motionFirst, (A - prevA) - motionSecond};
+            const Vec2 vBmod[2] = {(B - prevB) - motionFirst, (B - prevB) - motionSecond};
+            const auto lanes = [](float x0, float x1) { return _mm_set_pd(double(x1), double(x0)); };
+            const auto same = [](float x) { return _mm_set1_pd(double(x)); };
+            __m128d a, b, c;
+            crossingCoefficients<__m128d>(lanes(vAmod[0].x, vAmod[1].x), lanes(vAmod[0].y, vAmod[1].y),
+                                          lanes(vBmod[0].x, vBmod[1].x), lanes(vBmod[0].y, vBmod[1].y), same(prevA.x),
+                                          same(prevA.y), same(prevB.x), same(prevB.y),
+                                          lanes(first.prevC.x, second.prevC.x), lanes(first.prevC.y, second.prevC.y),
+                                          a, b, c);
+            // WobboMathTools::SolveQuadratic's ordinary case, both lanes at once.
+            const __m128d disc = _mm_sub_pd(_mm_mul_pd(b, b), _mm_mul_pd(_mm_mul_pd(_mm_set1_pd(4.0), a), c));
+            const __m128d negative = _mm_cmplt_pd(b, _mm_setzero_pd());
+            const __m128d sign = _mm_or_pd(_mm_and_pd(negative, _mm_set1_pd(-1.0)), _mm_andnot_pd(negative, _mm_set1_pd(1.0)));
+            const __m128d q = _mm_mul_pd(_mm_set1_pd(-0.5), _mm_add_pd(b, _mm_mul_pd(sign, _mm_sqrt_pd(disc))));
+            double as[2], bs[2], cs[2], discs[2], qs[2], cq[2], qa[2];
+            _mm_storeu_pd(as, a);
+            _mm_storeu_pd(bs, b);
+            _mm_storeu_pd(cs, c);
+            _mm_storeu_pd(discs, disc);
+            _mm_storeu_pd(qs, q);
+            _mm_storeu_pd(cq, _mm_div_pd(c, q));
+            _mm_storeu_pd(qa, _mm_div_pd(q, a));
+            const Candidate* both[2] = {&first, &second};
+            for (int lane = 0; lane < 2; ++lane) {
+                float x1, x2;
+                if (!(std::fabs(as[lane]) < 1e-6) && !(discs[lane] < 0) && !(qs[lane] == 0)) {
+                    x1 = float(cq[lane]);
+                    x2 = float(qa[lane]);
+                } else {
+                    WobboMathTools::SolveQuadratic(as[lane], bs[lane], cs[lane], x1, x2);
+                }
+                const Candidate& candidate = *both[lane];
+                acceptCrossing(x1, x2, A, B, candidate.C, prevA, prevB, candidate.prevC, vAmod[lane], vBmod[lane], e,
+                               *candidate.contact);
+            }
+        };
+        const Candidate* waiting = nullptr;  // a candidate that passed, waiting for a second
         for (size_t k = 0; k < blocks.size(); ++k) {
             const SweptBlock& block = blocks[k];
             const __m128 minX = _mm_loadu_ps(block.minX), minY = _mm_loadu_ps(block.minY);
@@ -505,8 +584,17 @@ void WobboCollisionDetection::FindParametricContactDetails(const SupplementaryCo
             const __m128 outsideY = outside(_mm_loadu_ps(block.prevY), prevAY, prevBY, motionAY, motionBY,
                                             _mm_loadu_ps(block.motionY));
             const int pass = _mm_movemask_ps(_mm_andnot_ps(_mm_or_ps(outsideX, outsideY), overlaps));
-            for (int m = pass; m != 0; m &= m - 1) sweep(candidates[4 * k + size_t(std::countr_zero(unsigned(m)))], true);
+            for (int m = pass; m != 0; m &= m - 1) {
+                const Candidate& candidate = candidates[4 * k + size_t(std::countr_zero(unsigned(m)))];
+                if (!waiting) {
+                    waiting = &candidate;
+                    continue;
+                }
+                sweepTwo(*waiting, candidate);
+                waiting = nullptr;
+            }
         }
+        if (waiting) sweep(*waiting, true);
 #else
         (void)blocks;
         for (const Candidate& candidate : candidates) sweep(candidate, false);
@@ -530,32 +618,12 @@ void WobboCollisionDetection::FindParametricContactDetails(const SupplementaryCo
 void WobboCollisionDetection::ParametricContactTest(Vec2 A, Vec2 B, Vec2 C, Vec2 prevA, Vec2 prevB, Vec2 prevC,
                                                     Vec2 vAmod, Vec2 vBmod, int32_t edgeIndex, WobboContact& contact) {
     // cross(B(t) - A(t), prevC - A(t)) = 0 with A(t) = prevA + vAmod t, B(t) = prevB + vBmod t, expanded.
-    const double a = double(vAmod.y) * vBmod.x - double(vAmod.x) * vBmod.y;
-    const double b = double(vAmod.x) * (double(prevC.y) - prevB.y) + double(vAmod.y) * (double(prevB.x) - prevC.x) +
-                     double(vBmod.y) * (double(prevC.x) - prevA.x) + double(vBmod.x) * (double(prevA.y) - prevC.y);
-    const double c = double(prevB.y) * prevC.x + double(prevA.x) * (double(prevC.y) - prevB.y) +
-                     double(prevA.y) * (double(prevB.x) - prevC.x) - double(prevB.x) * prevC.y;
+    double a, b, c;
+    crossingCoefficients<double>(vAmod.x, vAmod.y, vBmod.x, vBmod.y, prevA.x, prevA.y, prevB.x, prevB.y, prevC.x,
+                                 prevC.y, a, b, c);
     float x1 = 0, x2 = 0;
     WobboMathTools::SolveQuadratic(a, b, c, x1, x2);
-
-    const auto inStep = [](float t) { return !std::isnan(t) && t >= 0 && t <= 1; };
-    float t = inStep(x1) ? x1 : kInfinity;
-    if (inStep(x2) && x2 < t) t = x2;
-    if (t == kInfinity || !(t < contact.toi)) return;  // none, or no earlier than the one found
-
-    const Vec2 At = prevA + vAmod * t, Bt = prevB + vBmod * t;
-    const Vec2 edge = Bt - At;
-    float s = WobboVectorTools::DotProduct(prevC - At, edge);
-    const float squaredLength = edge.sqrMagnitude();
-    if (!(squaredLength < kDegenerateSquaredLength)) s /= squaredLength;
-
-    if (s < 0 || s > 1) return;
-    contact.scalarAB = s;
-    contact.bodyBpmA = edgeIndex;
-    contact.bodyBpmB = edgeIndex + 1;
-    contact.hitPoint = A * (1 - s) + B * s;
-    contact.toi = t;
-    contact.mtv = contact.hitPoint - C;
+    acceptCrossing(x1, x2, A, B, C, prevA, prevB, prevC, vAmod, vBmod, edgeIndex, contact);
 }
 
 void WobboCollisionDetection::FinalizeContactTypes(const SupplementaryColliderInfo& infoA,

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -248,6 +249,92 @@ TEST(WobboCollisionDetection, ClosestLineTestRejectsEarlyOnlyAgainstBothCandidat
     EXPECT_NEAR(away.penetration, 2.42f, kTol);
     expectNear(away.hitPoint, {1, 1});
     EXPECT_NEAR(same.penetration, 3.24f, kTol);
+}
+
+// The swept test filters and solves candidates several at a time: it must leave every candidate as
+// the filters and ParametricContactTest run candidate by candidate and edge after edge would, with
+// an edge that keeps its shape (a linear equation), one that turns (a quadratic), outlines moving
+// together (no equation), odd and even numbers of candidates and a vertex that is not a number.
+TEST(WobboCollisionDetection, SweptTestAgreesWithTheTestCandidateByCandidate) {
+    using CD = WobboCollisionDetection;
+    const auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+    struct Case {
+        const char* name;
+        Vec2 edgesVelocity;
+        float edgesTurn;  // degrees per second
+        Vec2 verticesVelocity;
+    };
+    const Case cases[] = {{"falling on a resting floor", {0, 0}, 0, {0, -40}},
+                          {"turning edges", {5, 0}, 900, {0, -30}},
+                          {"moving together", {3, 4}, 0, {3, 4}},
+                          {"both moving and turning", {-20, 10}, -1500, {15, -25}}};
+    for (const Case& c : cases) {
+        for (int count : {1, 2, 5, 8, 11}) {
+            ColliderScene s;
+            PolygonCollider& edgesCollider = s.polygon({{-1, -1}, {1, -1}, {1.2f, 0.5f}, {0, 1}, {-1.3f, 0.4f}});
+            ColliderScene::moving(edgesCollider, c.edgesVelocity, c.edgesTurn);
+            std::vector<Vec2> points;
+            for (int i = 0; i < count; ++i)
+                points.push_back({-0.9f + 1.8f * float(i) / float(count), i % 2 ? 0.2f : -0.7f});
+            points.push_back({0.f, std::numeric_limits<float>::quiet_NaN()});
+            points.push_back({0.1f, 0.9f});
+            PolygonCollider& verticesCollider = s.polygon(points);
+            ColliderScene::moving(verticesCollider, c.verticesVelocity);
+            const SupplementaryColliderInfo infoA(verticesCollider), infoB(edgesCollider);
+
+            std::vector<WobboContact> actual;
+            for (const SupplementaryColliderInfo* info : {&infoA, &infoB}) {
+                for (int32_t i = 0; i < info->VertexCount(); ++i) {
+                    WobboContact& candidate = actual.emplace_back();
+                    candidate.colliderA = info->collider;
+                    candidate.bodyApm = i;
+                    candidate.penetration = candidate.toi = INFINITY;
+                }
+            }
+            std::vector<WobboContact> expected = actual;
+            for (WobboContact& candidate : expected) {
+                const bool ofA = candidate.colliderA.get() == infoA.collider.get();
+                const SupplementaryColliderInfo& edges = ofA ? infoB : infoA;
+                const SupplementaryColliderInfo& vertices = ofA ? infoA : infoB;
+                const Vec2 C = vertices.ColliderVertices[size_t(candidate.bodyApm) + 1];
+                const Vec2 prevC = vertices.PrevColliderVertices[size_t(candidate.bodyApm) + 1];
+                CD::SweptBox box;
+                box.add(C);
+                box.add(prevC);
+                for (int32_t e = 0; e < edges.VertexCount(); ++e) {
+                    const Vec2 A = edges.ColliderVertices[size_t(e) + 1], B = edges.ColliderVertices[size_t(e) + 2];
+                    const Vec2 prevA = edges.PrevColliderVertices[size_t(e) + 1];
+                    const Vec2 prevB = edges.PrevColliderVertices[size_t(e) + 2];
+                    CD::SweptBox edgeBox;
+                    for (Vec2 p : {A, B, prevA, prevB}) edgeBox.add(p);
+                    if (!edgeBox.overlaps(box, 1e-3f)) continue;
+                    const Vec2 vAmod = (A - prevA) - (C - prevC), vBmod = (B - prevB) - (C - prevC);
+                    const Vec2 endA = prevA + vAmod, endB = prevB + vBmod;
+                    if (prevC.x < std::min({prevA.x, prevB.x, endA.x, endB.x}) - 1e-4f ||
+                        prevC.x > std::max({prevA.x, prevB.x, endA.x, endB.x}) + 1e-4f ||
+                        prevC.y < std::min({prevA.y, prevB.y, endA.y, endB.y}) - 1e-4f ||
+                        prevC.y > std::max({prevA.y, prevB.y, endA.y, endB.y}) + 1e-4f)
+                        continue;
+                    CD::ParametricContactTest(A, B, C, prevA, prevB, prevC, vAmod, vBmod, e, candidate);
+                }
+            }
+            CD::FindParametricContactDetails(infoA, infoB, actual);
+            int crossings = 0;
+            for (size_t k = 0; k < actual.size(); ++k) {
+                const WobboContact &a = actual[k], &x = expected[k];
+                const auto where = [&] { return ::testing::Message() << c.name << ", " << count << " vertices, candidate " << k; };
+                crossings += std::isinf(x.toi) ? 0 : 1;
+                EXPECT_EQ(a.bodyBpmA, x.bodyBpmA) << where();
+                EXPECT_EQ(a.bodyBpmB, x.bodyBpmB) << where();
+                for (auto [got, want] : {std::pair{a.toi, x.toi}, {a.scalarAB, x.scalarAB}, {a.hitPoint.x, x.hitPoint.x},
+                                         {a.hitPoint.y, x.hitPoint.y}, {a.mtv.x, x.mtv.x}, {a.mtv.y, x.mtv.y}})
+                    EXPECT_EQ(bits(got), bits(want)) << where() << ": " << got << " vs " << want;
+            }
+            if (std::string_view(c.name) != "moving together") {
+                EXPECT_GT(crossings, 0) << c.name << ", " << count;
+            }
+        }
+    }
 }
 
 // The nearest-edge search takes four edges at a time and passes only those that could come nearer

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -12,6 +11,7 @@
 
 #include "physics/collider_scene.h"
 #include "physics/t_velocity.h"
+#include "platform/core/portable.h"
 
 namespace slime {
 namespace {
@@ -257,7 +257,7 @@ TEST(WobboCollisionDetection, ClosestLineTestRejectsEarlyOnlyAgainstBothCandidat
 // together (no equation), odd and even numbers of candidates and a vertex that is not a number.
 TEST(WobboCollisionDetection, SweptTestAgreesWithTheTestCandidateByCandidate) {
     using CD = WobboCollisionDetection;
-    const auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+    const auto bits = [](float f) { return bitCast<uint32_t>(f); };
     struct Case {
         const char* name;
         Vec2 edgesVelocity;
@@ -345,7 +345,7 @@ TEST(WobboCollisionDetection, SweptTestAgreesWithTheTestCandidateByCandidate) {
 // both lists go through the same selection afterwards.
 TEST(WobboCollisionDetection, NearestEdgeSearchAgreesWithTheTestEdgeByEdge) {
     using CD = WobboCollisionDetection;
-    const auto bits = [](float f) { return std::bit_cast<uint32_t>(f); };
+    const auto bits = [](float f) { return bitCast<uint32_t>(f); };
     for (int n : {3, 4, 5, 7, 8, 9, 12, 13}) {
         for (bool doubled : {false, true}) {
             ColliderScene s;

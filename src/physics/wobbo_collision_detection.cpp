@@ -150,6 +150,18 @@ uint64_t edgesNearMask(const SupplementaryColliderInfo& info, const WobboCollisi
     return mask;
 }
 
+// Edge `edgeIndex` becomes the candidate's nearest when its squared distance `d2` is below the
+// candidate's (ties keep the earlier edge).
+inline void offerNearest(WobboContact& target, float d2, float s, Vec2 h, int32_t edgeIndex, Vec2 edgeNormal) {
+    if (!(d2 < target.penetration)) return;
+    target.scalarAB = s;
+    target.penetration = d2;
+    target.bodyBpmA = edgeIndex;
+    target.bodyBpmB = edgeIndex + 1;
+    target.hitPoint = h;
+    target.setNormal(edgeNormal);
+}
+
 // The nearest-edge search of vertex C (vertex normal `pointNormal`) over every edge of `edges`, in
 // their order, as ClosestLineContactTest runs it edge by edge.
 void searchEdges(const SupplementaryColliderInfo& edges, Vec2 C, Vec2 pointNormal, WobboContact& same,
@@ -202,11 +214,29 @@ void searchEdges(const SupplementaryColliderInfo& edges, Vec2 C, Vec2 pointNorma
         const __m128 hx = _mm_sub_ps(_mm_add_ps(ax, _mm_mul_ps(edgeX, s)), cx);
         const __m128 hy = _mm_sub_ps(_mm_add_ps(ay, _mm_mul_ps(edgeY, s)), cy);
         const __m128 inside = _mm_add_ps(_mm_mul_ps(hx, hx), _mm_mul_ps(hy, hy));
-        const __m128 d2 = select(_mm_cmple_ps(s, zero), dA, select(_mm_cmpge_ps(s, one), dB, inside));
+        const __m128 low = _mm_cmple_ps(s, zero), high = _mm_cmpge_ps(s, one);
+        const __m128 d2 = select(low, dA, select(high, dB, inside));
         const __m128 facing = _mm_cmple_ps(_mm_add_ps(_mm_mul_ps(ex, nx), _mm_mul_ps(ey, ny)), zero);
         const __m128 limit = select(facing, _mm_set1_ps(same.penetration), _mm_set1_ps(away.penetration));
         const int closer = _mm_movemask_ps(_mm_andnot_ps(early, _mm_cmplt_ps(d2, limit)));
-        for (int m = closer; m != 0; m &= m - 1) test(e + std::countr_zero(unsigned(m)));
+        if (closer == 0) continue;
+        // The test's own result for the edges that may come nearer: the early exit against the
+        // limits as they stand, then the candidate's own limit.
+        alignas(16) float lanes[6][4];
+        _mm_store_ps(lanes[0], dA);
+        _mm_store_ps(lanes[1], dB);
+        _mm_store_ps(lanes[2], d2);
+        _mm_store_ps(lanes[3], select(low, zero, select(high, one, s)));
+        _mm_store_ps(lanes[4], select(low, ax, select(high, bx, _mm_add_ps(ax, _mm_mul_ps(edgeX, s)))));
+        _mm_store_ps(lanes[5], select(low, ay, select(high, by, _mm_add_ps(ay, _mm_mul_ps(edgeY, s)))));
+        const int beside = _mm_movemask_ps(_mm_and_ps(besideX, besideY)), faces = _mm_movemask_ps(facing);
+        for (int m = closer; m != 0; m &= m - 1) {
+            const int k = std::countr_zero(unsigned(m));
+            const float now = std::max(same.penetration, away.penetration);
+            if (lanes[0][k] > now && lanes[1][k] > now && (beside >> k & 1)) continue;
+            offerNearest((faces >> k & 1) ? same : away, lanes[2][k], lanes[3][k], {lanes[4][k], lanes[5][k]}, e + k,
+                         normals[e + k]);
+        }
     }
 #endif
     for (; e < n; ++e) test(e);
@@ -754,14 +784,8 @@ void WobboCollisionDetection::ClosestLineContactTest(Vec2 A, Vec2 B, Vec2 C, int
         d2 = (h - C).sqrMagnitude();
     }
 
-    WobboContact& target = WobboVectorTools::DotProduct(edgeNormal, pointNormal) <= 0 ? contactSame : contactAway;
-    if (!(d2 < target.penetration)) return;
-    target.scalarAB = s;
-    target.penetration = d2;
-    target.bodyBpmA = edgeIndex;
-    target.bodyBpmB = edgeIndex + 1;
-    target.hitPoint = h;
-    target.setNormal(edgeNormal);
+    offerNearest(WobboVectorTools::DotProduct(edgeNormal, pointNormal) <= 0 ? contactSame : contactAway, d2, s, h,
+                 edgeIndex, edgeNormal);
 }
 
 }  // namespace slime

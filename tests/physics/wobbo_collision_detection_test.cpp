@@ -340,7 +340,8 @@ TEST(WobboCollisionDetection, SweptTestAgreesWithTheTestCandidateByCandidate) {
 // The nearest-edge search takes four edges at a time and passes only those that could come nearer
 // to the edge-by-edge test: it must leave every pair as that test run edge after edge would, on
 // outlines of every length (the remainder edges included), with ties between edges, vertices on
-// vertices and on edges, a zero-length edge and a vertex that is not a number. A pair the plain
+// vertices, on edges and just inside their middles (where both ends are far but the edge is near),
+// a zero-length edge and a vertex that is not a number. A pair the plain
 // search has already settled cannot change again (only a strictly nearer edge replaces one), so
 // both lists go through the same selection afterwards.
 TEST(WobboCollisionDetection, NearestEdgeSearchAgreesWithTheTestEdgeByEdge) {
@@ -360,6 +361,7 @@ TEST(WobboCollisionDetection, NearestEdgeSearchAgreesWithTheTestEdgeByEdge) {
                 const Vec2 a = ring[i], b = ring[(i + 1) % ring.size()];
                 points.push_back(a);
                 points.push_back((a + b) * 0.5f);
+                points.push_back((a + b) * 0.45f);
                 points.push_back(a * 0.5f);
                 points.push_back(a * 1.5f + Vec2{0.25f, 0.25f});
             }

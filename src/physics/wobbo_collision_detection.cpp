@@ -176,8 +176,8 @@ void searchEdges(const SupplementaryColliderInfo& edges, Vec2 C, Vec2 pointNorma
 #ifdef __SSE2__
     // Four edges at a time, with the scalar operations in their order: the distance each would
     // find, and whether the test would leave it early. Penetrations only shrink, so the limits
-    // read before the four are never below the ones the scalar test meets; an edge that could
-    // still win goes through that test.
+    // read before the four are never below the ones the scalar test meets: an edge they rule out
+    // could not win, and one that could is held, in order, to the limits as they then stand.
     const Vec2* vertices = edges.ColliderVertices.data() + 1;
     const Vec2* normals = edges.EdgeNormals.data();
     const float* inverseSquaredLengths = edges.InverseSquaredEdgeLengths.data();
@@ -220,8 +220,8 @@ void searchEdges(const SupplementaryColliderInfo& edges, Vec2 C, Vec2 pointNorma
         const __m128 limit = select(facing, _mm_set1_ps(same.penetration), _mm_set1_ps(away.penetration));
         const int closer = _mm_movemask_ps(_mm_andnot_ps(early, _mm_cmplt_ps(d2, limit)));
         if (closer == 0) continue;
-        // The test's own result for the edges that may come nearer: the early exit against the
-        // limits as they stand, then the candidate's own limit.
+        // What the test would write for the edges that may come nearer; each is held to the early
+        // exit against the limits as they stand, then to its candidate's own limit.
         alignas(16) float lanes[6][4];
         _mm_store_ps(lanes[0], dA);
         _mm_store_ps(lanes[1], dB);
@@ -411,8 +411,8 @@ void WobboCollisionDetection::FindPenetratingPoints(const SupplementaryColliderI
 
 namespace {
 
-// The coefficients of ParametricContactTest's quadratic, of one candidate or (in the lanes of
-// SweptPair) of two, with the same double operations in the same order.
+// The coefficients of ParametricContactTest's quadratic, of one candidate or (in the two lanes of
+// a double register) of two, with the same double operations in the same order.
 template <typename Real>
 void crossingCoefficients(Real vAmodX, Real vAmodY, Real vBmodX, Real vBmodY, Real prevAX, Real prevAY, Real prevBX,
                           Real prevBY, Real prevCX, Real prevCY, Real& a, Real& b, Real& c) {

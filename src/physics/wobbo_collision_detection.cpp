@@ -150,6 +150,98 @@ uint64_t edgesNearMask(const SupplementaryColliderInfo& info, const WobboCollisi
     return mask;
 }
 
+// Edge `edgeIndex` becomes the candidate's nearest when its squared distance `d2` is below the
+// candidate's (ties keep the earlier edge).
+inline void offerNearest(WobboContact& target, float d2, float s, Vec2 h, int32_t edgeIndex, Vec2 edgeNormal) {
+    if (!(d2 < target.penetration)) return;
+    target.scalarAB = s;
+    target.penetration = d2;
+    target.bodyBpmA = edgeIndex;
+    target.bodyBpmB = edgeIndex + 1;
+    target.hitPoint = h;
+    target.setNormal(edgeNormal);
+}
+
+// The nearest-edge search of vertex C (vertex normal `pointNormal`) over every edge of `edges`, in
+// their order, as ClosestLineContactTest runs it edge by edge.
+void searchEdges(const SupplementaryColliderInfo& edges, Vec2 C, Vec2 pointNormal, WobboContact& same,
+                 WobboContact& away) {
+    const int32_t n = edges.VertexCount();
+    const auto test = [&](int32_t e) {
+        WobboCollisionDetection::ClosestLineContactTest(vertex(edges, e), vertex(edges, e + 1), C, e,
+                                                        edges.EdgeNormals[size_t(e)], pointNormal,
+                                                        edges.InverseSquaredEdgeLengths[size_t(e)], same, away);
+    };
+    int32_t e = 0;
+#ifdef __SSE2__
+    // Four edges at a time, with the scalar operations in their order: the distance each would
+    // find, and whether the test would leave it early. Penetrations only shrink, so the limits
+    // read before the four are never below the ones the scalar test meets: an edge they rule out
+    // could not win, and one that could is held, in order, to the limits as they then stand.
+    const Vec2* vertices = edges.ColliderVertices.data() + 1;
+    const Vec2* normals = edges.EdgeNormals.data();
+    const float* inverseSquaredLengths = edges.InverseSquaredEdgeLengths.data();
+    const __m128 cx = _mm_set1_ps(C.x), cy = _mm_set1_ps(C.y);
+    const __m128 nx = _mm_set1_ps(pointNormal.x), ny = _mm_set1_ps(pointNormal.y);
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+    const auto load = [](const Vec2* p, __m128& x, __m128& y) {
+        const __m128 low = _mm_loadu_ps(&p[0].x), high = _mm_loadu_ps(&p[2].x);
+        x = _mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0));
+        y = _mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1));
+    };
+    const auto select = [](__m128 mask, __m128 a, __m128 b) {
+        return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+    };
+    for (; e + 4 <= n; e += 4) {
+        __m128 ax, ay, bx, by, ex, ey;
+        load(vertices + e, ax, ay);
+        load(vertices + e + 1, bx, by);
+        load(normals + e, ex, ey);
+        const __m128 dAx = _mm_sub_ps(ax, cx), dAy = _mm_sub_ps(ay, cy);
+        const __m128 dBx = _mm_sub_ps(bx, cx), dBy = _mm_sub_ps(by, cy);
+        const __m128 dA = _mm_add_ps(_mm_mul_ps(dAx, dAx), _mm_mul_ps(dAy, dAy));
+        const __m128 dB = _mm_add_ps(_mm_mul_ps(dBx, dBx), _mm_mul_ps(dBy, dBy));
+        const __m128 worst = _mm_set1_ps(std::max(same.penetration, away.penetration));
+        // std::min(a, b) is _mm_min_ps(b, a), std::max(a, b) is _mm_max_ps(b, a), NaN alike.
+        const __m128 besideX = _mm_or_ps(_mm_cmplt_ps(cx, _mm_min_ps(bx, ax)), _mm_cmpgt_ps(cx, _mm_max_ps(bx, ax)));
+        const __m128 besideY = _mm_or_ps(_mm_cmplt_ps(cy, _mm_min_ps(by, ay)), _mm_cmpgt_ps(cy, _mm_max_ps(by, ay)));
+        const __m128 early = _mm_and_ps(_mm_and_ps(_mm_cmpgt_ps(dA, worst), _mm_cmpgt_ps(dB, worst)),
+                                        _mm_and_ps(besideX, besideY));
+        const __m128 edgeX = _mm_sub_ps(bx, ax), edgeY = _mm_sub_ps(by, ay);
+        const __m128 s = _mm_mul_ps(
+            _mm_add_ps(_mm_mul_ps(edgeX, _mm_sub_ps(cx, ax)), _mm_mul_ps(edgeY, _mm_sub_ps(cy, ay))),
+            _mm_loadu_ps(inverseSquaredLengths + e));
+        const __m128 hx = _mm_sub_ps(_mm_add_ps(ax, _mm_mul_ps(edgeX, s)), cx);
+        const __m128 hy = _mm_sub_ps(_mm_add_ps(ay, _mm_mul_ps(edgeY, s)), cy);
+        const __m128 inside = _mm_add_ps(_mm_mul_ps(hx, hx), _mm_mul_ps(hy, hy));
+        const __m128 low = _mm_cmple_ps(s, zero), high = _mm_cmpge_ps(s, one);
+        const __m128 d2 = select(low, dA, select(high, dB, inside));
+        const __m128 facing = _mm_cmple_ps(_mm_add_ps(_mm_mul_ps(ex, nx), _mm_mul_ps(ey, ny)), zero);
+        const __m128 limit = select(facing, _mm_set1_ps(same.penetration), _mm_set1_ps(away.penetration));
+        const int closer = _mm_movemask_ps(_mm_andnot_ps(early, _mm_cmplt_ps(d2, limit)));
+        if (closer == 0) continue;
+        // What the test would write for the edges that may come nearer; each is held to the early
+        // exit against the limits as they stand, then to its candidate's own limit.
+        alignas(16) float lanes[6][4];
+        _mm_store_ps(lanes[0], dA);
+        _mm_store_ps(lanes[1], dB);
+        _mm_store_ps(lanes[2], d2);
+        _mm_store_ps(lanes[3], select(low, zero, select(high, one, s)));
+        _mm_store_ps(lanes[4], select(low, ax, select(high, bx, _mm_add_ps(ax, _mm_mul_ps(edgeX, s)))));
+        _mm_store_ps(lanes[5], select(low, ay, select(high, by, _mm_add_ps(ay, _mm_mul_ps(edgeY, s)))));
+        const int beside = _mm_movemask_ps(_mm_and_ps(besideX, besideY)), faces = _mm_movemask_ps(facing);
+        for (int m = closer; m != 0; m &= m - 1) {
+            const int k = std::countr_zero(unsigned(m));
+            const float now = std::max(same.penetration, away.penetration);
+            if (lanes[0][k] > now && lanes[1][k] > now && (beside >> k & 1)) continue;
+            offerNearest((faces >> k & 1) ? same : away, lanes[2][k], lanes[3][k], {lanes[4][k], lanes[5][k]}, e + k,
+                         normals[e + k]);
+        }
+    }
+#endif
+    for (; e < n; ++e) test(e);
+}
+
 }  // namespace
 
 // ---- Circle -------------------------------------------------------------------------------------
@@ -317,6 +409,43 @@ void WobboCollisionDetection::FindPenetratingPoints(const SupplementaryColliderI
     }
 }
 
+namespace {
+
+// The coefficients of ParametricContactTest's quadratic, of one candidate or (in the two lanes of
+// a double register) of two, with the same double operations in the same order.
+template <typename Real>
+void crossingCoefficients(Real vAmodX, Real vAmodY, Real vBmodX, Real vBmodY, Real prevAX, Real prevAY, Real prevBX,
+                          Real prevBY, Real prevCX, Real prevCY, Real& a, Real& b, Real& c) {
+    a = vAmodY * vBmodX - vAmodX * vBmodY;
+    b = vAmodX * (prevCY - prevBY) + vAmodY * (prevBX - prevCX) + vBmodY * (prevCX - prevAX) + vBmodX * (prevAY - prevCY);
+    c = prevBY * prevCX + prevAX * (prevCY - prevBY) + prevAY * (prevBX - prevCX) - prevBX * prevCY;
+}
+
+// The earliest root in the step, if earlier than the contact's and inside the edge, becomes its crossing.
+void acceptCrossing(float x1, float x2, Vec2 A, Vec2 B, Vec2 C, Vec2 prevA, Vec2 prevB, Vec2 prevC, Vec2 vAmod,
+                    Vec2 vBmod, int32_t edgeIndex, WobboContact& contact) {
+    const auto inStep = [](float t) { return !std::isnan(t) && t >= 0 && t <= 1; };
+    float t = inStep(x1) ? x1 : kInfinity;
+    if (inStep(x2) && x2 < t) t = x2;
+    if (t == kInfinity || !(t < contact.toi)) return;  // none, or no earlier than the one found
+
+    const Vec2 At = prevA + vAmod * t, Bt = prevB + vBmod * t;
+    const Vec2 edge = Bt - At;
+    float s = WobboVectorTools::DotProduct(prevC - At, edge);
+    const float squaredLength = edge.sqrMagnitude();
+    if (!(squaredLength < kDegenerateSquaredLength)) s /= squaredLength;
+
+    if (s < 0 || s > 1) return;
+    contact.scalarAB = s;
+    contact.bodyBpmA = edgeIndex;
+    contact.bodyBpmB = edgeIndex + 1;
+    contact.hitPoint = A * (1 - s) + B * s;
+    contact.toi = t;
+    contact.mtv = contact.hitPoint - C;
+}
+
+}  // namespace
+
 void WobboCollisionDetection::FindParametricContactDetails(const SupplementaryColliderInfo& infoA,
                                                            const SupplementaryColliderInfo& infoB,
                                                            std::vector<WobboContact>& contacts) {
@@ -352,10 +481,37 @@ void WobboCollisionDetection::FindParametricContactDetails(const SupplementaryCo
         (ofA ? allOfA : allOfB).add(candidate.box);
     }
 
+    // The candidates in blocks of four, for the filters below.
+    const auto fillBlocks = [](const std::vector<Candidate>& candidates, std::vector<SweptBlock>& blocks) {
+        blocks.assign((candidates.size() + 3) / 4, SweptBlock{});
+        for (size_t k = 0; k < blocks.size() * 4; ++k) {
+            SweptBlock& block = blocks[k / 4];
+            const size_t lane = k % 4;
+            if (k >= candidates.size()) {
+                for (float* column : {block.minX, block.minY, block.maxX, block.maxY, block.prevX, block.prevY,
+                                      block.motionX, block.motionY})
+                    column[lane] = NAN;
+                continue;
+            }
+            const Candidate& candidate = candidates[k];
+            const Vec2 motion = candidate.C - candidate.prevC;
+            block.minX[lane] = candidate.box.min.x;
+            block.minY[lane] = candidate.box.min.y;
+            block.maxX[lane] = candidate.box.max.x;
+            block.maxY[lane] = candidate.box.max.y;
+            block.prevX[lane] = candidate.prevC.x;
+            block.prevY[lane] = candidate.prevC.y;
+            block.motionX[lane] = motion.x;
+            block.motionY[lane] = motion.y;
+        }
+    };
+    fillBlocks(candidatesOfA, scratch.blocksOfA);
+    fillBlocks(candidatesOfB, scratch.blocksOfB);
+
     // Edge `e` of `edges`, whose box meets all the candidates' box, against every candidate vertex
     // of the other polygon.
     const auto sweepEdge = [](const SupplementaryColliderInfo& edges, const std::vector<Candidate>& candidates,
-                              int32_t e) {
+                              const std::vector<SweptBlock>& blocks, int32_t e) {
         const Vec2 A = vertex(edges, e), B = vertex(edges, e + 1);
         const Vec2 prevA = prevVertex(edges, e), prevB = prevVertex(edges, e + 1);
         SweptBox edgeBox;
@@ -363,8 +519,10 @@ void WobboCollisionDetection::FindParametricContactDetails(const SupplementaryCo
         edgeBox.add(B);
         edgeBox.add(prevA);
         edgeBox.add(prevB);
-        for (const Candidate& candidate : candidates) {
-            if (!edgeBox.overlaps(candidate.box, kPrefilterMargin)) continue;
+        constexpr float kMargin = 1e-4f;
+        // With `filtered`, the candidate is known to pass both filters.
+        const auto sweep = [&](const Candidate& candidate, bool filtered) {
+            if (!filtered && !edgeBox.overlaps(candidate.box, kPrefilterMargin)) return;
             const Vec2 C = candidate.C, prevC = candidate.prevC;
             // The edge's motion relative to the vertex over the step.
             const Vec2 vertexMotion = C - prevC;
@@ -372,58 +530,130 @@ void WobboCollisionDetection::FindParametricContactDetails(const SupplementaryCo
             // Seen from the vertex, the edge sweeps within the box of its two positions: a vertex
             // outside that box cannot be crossed.
             const Vec2 endA = prevA + vAmod, endB = prevB + vBmod;
-            constexpr float kMargin = 1e-4f;
-            if (prevC.x < std::min({prevA.x, prevB.x, endA.x, endB.x}) - kMargin ||
-                prevC.x > std::max({prevA.x, prevB.x, endA.x, endB.x}) + kMargin ||
-                prevC.y < std::min({prevA.y, prevB.y, endA.y, endB.y}) - kMargin ||
-                prevC.y > std::max({prevA.y, prevB.y, endA.y, endB.y}) + kMargin)
-                continue;
+            if (!filtered && (prevC.x < std::min({prevA.x, prevB.x, endA.x, endB.x}) - kMargin ||
+                              prevC.x > std::max({prevA.x, prevB.x, endA.x, endB.x}) + kMargin ||
+                              prevC.y < std::min({prevA.y, prevB.y, endA.y, endB.y}) - kMargin ||
+                              prevC.y > std::max({prevA.y, prevB.y, endA.y, endB.y}) + kMargin))
+                return;
             ParametricContactTest(A, B, C, prevA, prevB, prevC, vAmod, vBmod, e, *candidate.contact);
+        };
+#ifdef __SSE2__
+        // Both filters four candidates at a time, with the scalar operations: std::min over a list
+        // keeps its first least element, which _mm_min_ps(next, least) folds alike (NaN too), and
+        // std::max its first greatest.
+        const __m128 edgeMinX = _mm_set1_ps(edgeBox.min.x), edgeMinY = _mm_set1_ps(edgeBox.min.y);
+        const __m128 edgeMaxX = _mm_set1_ps(edgeBox.max.x + kPrefilterMargin);
+        const __m128 edgeMaxY = _mm_set1_ps(edgeBox.max.y + kPrefilterMargin);
+        const __m128 prefilterMargin = _mm_set1_ps(kPrefilterMargin), margin = _mm_set1_ps(kMargin);
+        const __m128 prevAX = _mm_set1_ps(prevA.x), prevAY = _mm_set1_ps(prevA.y);
+        const __m128 prevBX = _mm_set1_ps(prevB.x), prevBY = _mm_set1_ps(prevB.y);
+        const __m128 motionAX = _mm_set1_ps((A - prevA).x), motionAY = _mm_set1_ps((A - prevA).y);
+        const __m128 motionBX = _mm_set1_ps((B - prevB).x), motionBY = _mm_set1_ps((B - prevB).y);
+        // Two candidates that passed, each with a contact of its own, solve their crossings in the
+        // two lanes of a double register, with ParametricContactTest's operations.
+        const auto sweepTwo = [&](const Candidate& first, const Candidate& second) {
+            const Vec2 motionFirst = first.C - first.prevC, motionSecond = second.C - second.prevC;
+            const Vec2 vAmod[2] = {(A - prevA) - motionFirst, (A - prevA) - motionSecond};
+            const Vec2 vBmod[2] = {(B - prevB) - motionFirst, (B - prevB) - motionSecond};
+            const auto lanes = [](float x0, float x1) { return _mm_set_pd(double(x1), double(x0)); };
+            const auto same = [](float x) { return _mm_set1_pd(double(x)); };
+            __m128d a, b, c;
+            crossingCoefficients<__m128d>(lanes(vAmod[0].x, vAmod[1].x), lanes(vAmod[0].y, vAmod[1].y),
+                                          lanes(vBmod[0].x, vBmod[1].x), lanes(vBmod[0].y, vBmod[1].y), same(prevA.x),
+                                          same(prevA.y), same(prevB.x), same(prevB.y),
+                                          lanes(first.prevC.x, second.prevC.x), lanes(first.prevC.y, second.prevC.y),
+                                          a, b, c);
+            // WobboMathTools::SolveQuadratic's ordinary case, both lanes at once.
+            const __m128d disc = _mm_sub_pd(_mm_mul_pd(b, b), _mm_mul_pd(_mm_mul_pd(_mm_set1_pd(4.0), a), c));
+            const __m128d negative = _mm_cmplt_pd(b, _mm_setzero_pd());
+            const __m128d sign = _mm_or_pd(_mm_and_pd(negative, _mm_set1_pd(-1.0)), _mm_andnot_pd(negative, _mm_set1_pd(1.0)));
+            const __m128d q = _mm_mul_pd(_mm_set1_pd(-0.5), _mm_add_pd(b, _mm_mul_pd(sign, _mm_sqrt_pd(disc))));
+            double as[2], bs[2], cs[2], discs[2], qs[2], cq[2], qa[2];
+            _mm_storeu_pd(as, a);
+            _mm_storeu_pd(bs, b);
+            _mm_storeu_pd(cs, c);
+            _mm_storeu_pd(discs, disc);
+            _mm_storeu_pd(qs, q);
+            _mm_storeu_pd(cq, _mm_div_pd(c, q));
+            _mm_storeu_pd(qa, _mm_div_pd(q, a));
+            const Candidate* both[2] = {&first, &second};
+            for (int lane = 0; lane < 2; ++lane) {
+                float x1, x2;
+                if (!(std::fabs(as[lane]) < 1e-6) && !(discs[lane] < 0) && !(qs[lane] == 0)) {
+                    x1 = float(cq[lane]);
+                    x2 = float(qa[lane]);
+                } else {
+                    WobboMathTools::SolveQuadratic(as[lane], bs[lane], cs[lane], x1, x2);
+                }
+                const Candidate& candidate = *both[lane];
+                acceptCrossing(x1, x2, A, B, candidate.C, prevA, prevB, candidate.prevC, vAmod[lane], vBmod[lane], e,
+                               *candidate.contact);
+            }
+        };
+        const Candidate* waiting = nullptr;  // a candidate that passed, waiting for a second
+        for (size_t k = 0; k < blocks.size(); ++k) {
+            const SweptBlock& block = blocks[k];
+            const __m128 minX = _mm_loadu_ps(block.minX), minY = _mm_loadu_ps(block.minY);
+            const __m128 maxX = _mm_loadu_ps(block.maxX), maxY = _mm_loadu_ps(block.maxY);
+            const __m128 overlaps = _mm_and_ps(
+                _mm_and_ps(_mm_cmple_ps(edgeMinX, _mm_add_ps(maxX, prefilterMargin)), _mm_cmple_ps(minX, edgeMaxX)),
+                _mm_and_ps(_mm_cmple_ps(edgeMinY, _mm_add_ps(maxY, prefilterMargin)), _mm_cmple_ps(minY, edgeMaxY)));
+            if (_mm_movemask_ps(overlaps) == 0) continue;
+            // Outside the box the edge sweeps seen from the vertex, on either axis.
+            const auto outside = [&](__m128 prev, __m128 prevA, __m128 prevB, __m128 motionA, __m128 motionB,
+                                     __m128 vertexMotion) {
+                const __m128 endA = _mm_add_ps(prevA, _mm_sub_ps(motionA, vertexMotion));
+                const __m128 endB = _mm_add_ps(prevB, _mm_sub_ps(motionB, vertexMotion));
+                const __m128 least = _mm_min_ps(endB, _mm_min_ps(endA, _mm_min_ps(prevB, prevA)));
+                const __m128 greatest = _mm_max_ps(endB, _mm_max_ps(endA, _mm_max_ps(prevB, prevA)));
+                return _mm_or_ps(_mm_cmplt_ps(prev, _mm_sub_ps(least, margin)),
+                                 _mm_cmpgt_ps(prev, _mm_add_ps(greatest, margin)));
+            };
+            const __m128 outsideX = outside(_mm_loadu_ps(block.prevX), prevAX, prevBX, motionAX, motionBX,
+                                            _mm_loadu_ps(block.motionX));
+            const __m128 outsideY = outside(_mm_loadu_ps(block.prevY), prevAY, prevBY, motionAY, motionBY,
+                                            _mm_loadu_ps(block.motionY));
+            const int pass = _mm_movemask_ps(_mm_andnot_ps(_mm_or_ps(outsideX, outsideY), overlaps));
+            for (int m = pass; m != 0; m &= m - 1) {
+                const Candidate& candidate = candidates[4 * k + size_t(std::countr_zero(unsigned(m)))];
+                if (!waiting) {
+                    waiting = &candidate;
+                    continue;
+                }
+                sweepTwo(*waiting, candidate);
+                waiting = nullptr;
+            }
         }
+        if (waiting) sweep(*waiting, true);
+#else
+        (void)blocks;
+        for (const Candidate& candidate : candidates) sweep(candidate, false);
+#endif
     };
     // An edge only ever moves the other side's candidates, and each candidate still meets the edges
     // in their order, so one side's edges may all go before the other's. The edges whose box misses
     // the candidates' are sorted out first, 64 at a time.
     const auto sweepSide = [&](const SupplementaryColliderInfo& edges, int32_t n,
-                               const std::vector<Candidate>& candidates, const SweptBox& all) {
+                               const std::vector<Candidate>& candidates, const std::vector<SweptBlock>& blocks,
+                               const SweptBox& all) {
         if (candidates.empty()) return;
         for (int32_t start = 0; start < n; start += kMaskBits)
             for (uint64_t m = edgesNearMask(edges, all, kPrefilterMargin, start); m != 0; m &= m - 1)
-                sweepEdge(edges, candidates, start + std::countr_zero(m));
+                sweepEdge(edges, candidates, blocks, start + std::countr_zero(m));
     };
-    sweepSide(infoA, nA, candidatesOfB, allOfB);
-    sweepSide(infoB, nB, candidatesOfA, allOfA);
+    sweepSide(infoA, nA, candidatesOfB, scratch.blocksOfB, allOfB);
+    sweepSide(infoB, nB, candidatesOfA, scratch.blocksOfA, allOfA);
 }
 
 void WobboCollisionDetection::ParametricContactTest(Vec2 A, Vec2 B, Vec2 C, Vec2 prevA, Vec2 prevB, Vec2 prevC,
                                                     Vec2 vAmod, Vec2 vBmod, int32_t edgeIndex, WobboContact& contact) {
     // cross(B(t) - A(t), prevC - A(t)) = 0 with A(t) = prevA + vAmod t, B(t) = prevB + vBmod t, expanded.
-    const double a = double(vAmod.y) * vBmod.x - double(vAmod.x) * vBmod.y;
-    const double b = double(vAmod.x) * (double(prevC.y) - prevB.y) + double(vAmod.y) * (double(prevB.x) - prevC.x) +
-                     double(vBmod.y) * (double(prevC.x) - prevA.x) + double(vBmod.x) * (double(prevA.y) - prevC.y);
-    const double c = double(prevB.y) * prevC.x + double(prevA.x) * (double(prevC.y) - prevB.y) +
-                     double(prevA.y) * (double(prevB.x) - prevC.x) - double(prevB.x) * prevC.y;
+    double a, b, c;
+    crossingCoefficients<double>(vAmod.x, vAmod.y, vBmod.x, vBmod.y, prevA.x, prevA.y, prevB.x, prevB.y, prevC.x,
+                                 prevC.y, a, b, c);
     float x1 = 0, x2 = 0;
     WobboMathTools::SolveQuadratic(a, b, c, x1, x2);
-
-    const auto inStep = [](float t) { return !std::isnan(t) && t >= 0 && t <= 1; };
-    float t = inStep(x1) ? x1 : kInfinity;
-    if (inStep(x2) && x2 < t) t = x2;
-    if (t == kInfinity || !(t < contact.toi)) return;  // none, or no earlier than the one found
-
-    const Vec2 At = prevA + vAmod * t, Bt = prevB + vBmod * t;
-    const Vec2 edge = Bt - At;
-    float s = WobboVectorTools::DotProduct(prevC - At, edge);
-    const float squaredLength = edge.sqrMagnitude();
-    if (!(squaredLength < kDegenerateSquaredLength)) s /= squaredLength;
-
-    if (s < 0 || s > 1) return;
-    contact.scalarAB = s;
-    contact.bodyBpmA = edgeIndex;
-    contact.bodyBpmB = edgeIndex + 1;
-    contact.hitPoint = A * (1 - s) + B * s;
-    contact.toi = t;
-    contact.mtv = contact.hitPoint - C;
+    acceptCrossing(x1, x2, A, B, C, prevA, prevB, prevC, vAmod, vBmod, edgeIndex, contact);
 }
 
 void WobboCollisionDetection::FinalizeContactTypes(const SupplementaryColliderInfo& infoA,
@@ -484,23 +714,16 @@ void WobboCollisionDetection::FindClosestLineContactDetails(const SupplementaryC
                                                             std::vector<WobboContact>& contacts,
                                                             std::vector<WobboContact>& closestLineContacts,
                                                             float PenetrationThreshold) {
-    const int32_t nA = infoA.VertexCount(), nB = infoB.VertexCount();
     const size_t pairs = closestLineContacts.size() / 2;
-    const auto searchEdge = [&](const SupplementaryColliderInfo& edges, const SupplementaryColliderInfo& vertices,
-                                int32_t e) {
-        const Vec2 A = vertex(edges, e), B = vertex(edges, e + 1);
-        const Vec2 edgeNormal = edges.EdgeNormals[size_t(e)];
-        const float isl = edges.InverseSquaredEdgeLengths[size_t(e)];
-        for (size_t k = 0; k < pairs; ++k) {
-            WobboContact& same = closestLineContacts[2 * k];
-            if (!vertexOf(same, vertices)) continue;
-            ClosestLineContactTest(A, B, vertex(vertices, same.bodyApm), e, edgeNormal,
-                                   vertices.PointNormals[size_t(same.bodyApm)], isl, same, closestLineContacts[2 * k + 1]);
-        }
-    };
-    for (int32_t e = 0, count = std::max(nA, nB); e < count; ++e) {
-        if (e < nA) searchEdge(infoA, infoB, e);
-        if (e < nB) searchEdge(infoB, infoA, e);
+    // A pair only meets the other outline's edges, in their order, so each pair may take all of
+    // them in one go.
+    for (size_t k = 0; k < pairs; ++k) {
+        WobboContact& same = closestLineContacts[2 * k];
+        const bool vertexFromA = vertexOf(same, infoA);
+        const SupplementaryColliderInfo& edges = vertexFromA ? infoB : infoA;
+        const SupplementaryColliderInfo& vertices = vertexFromA ? infoA : infoB;
+        searchEdges(edges, vertex(vertices, same.bodyApm), vertices.PointNormals[size_t(same.bodyApm)], same,
+                    closestLineContacts[2 * k + 1]);
     }
 
     for (size_t k = 0; k < pairs; ++k) {
@@ -561,14 +784,8 @@ void WobboCollisionDetection::ClosestLineContactTest(Vec2 A, Vec2 B, Vec2 C, int
         d2 = (h - C).sqrMagnitude();
     }
 
-    WobboContact& target = WobboVectorTools::DotProduct(edgeNormal, pointNormal) <= 0 ? contactSame : contactAway;
-    if (!(d2 < target.penetration)) return;
-    target.scalarAB = s;
-    target.penetration = d2;
-    target.bodyBpmA = edgeIndex;
-    target.bodyBpmB = edgeIndex + 1;
-    target.hitPoint = h;
-    target.setNormal(edgeNormal);
+    offerNearest(WobboVectorTools::DotProduct(edgeNormal, pointNormal) <= 0 ? contactSame : contactAway, d2, s, h,
+                 edgeIndex, edgeNormal);
 }
 
 }  // namespace slime

@@ -66,12 +66,18 @@ struct WobboCollisionDetection {
         Vec2 C, prevC;
         SweptBox box;
     };
+    // Four candidates' boxes, previous positions and motions over the step, a column per
+    // coordinate, for the swept test's filters. A block's unused lanes hold NaN, which meets nothing.
+    struct SweptBlock {
+        float minX[4], minY[4], maxX[4], maxY[4], prevX[4], prevY[4], motionX[4], motionY[4];
+    };
     // The buffers the polygon test works in. Kept by the caller (the world) between calls, they keep
     // their storage, so detection in a running scene allocates nothing.
     struct Scratch {
         std::vector<WobboContact> closestLineContacts;
         std::vector<WobboContact> found;  // this call's contacts, when the list holds earlier ones
         std::vector<SweptCandidate> candidatesOfA, candidatesOfB;
+        std::vector<SweptBlock> blocksOfA, blocksOfB;  // the same candidates, four to a block
     };
 
     // Circle against the record of a soft body's polygon; appends contacts.

@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "physics/collider_scene.h"
 #include "physics/t_velocity.h"
+#include "platform/core/portable.h"
 
 namespace slime {
 namespace {
@@ -244,6 +249,169 @@ TEST(WobboCollisionDetection, ClosestLineTestRejectsEarlyOnlyAgainstBothCandidat
     EXPECT_NEAR(away.penetration, 2.42f, kTol);
     expectNear(away.hitPoint, {1, 1});
     EXPECT_NEAR(same.penetration, 3.24f, kTol);
+}
+
+// The swept test filters and solves candidates several at a time: it must leave every candidate as
+// the filters and ParametricContactTest run candidate by candidate and edge after edge would, with
+// an edge that keeps its shape (a linear equation), one that turns (a quadratic), outlines moving
+// together (no equation), odd and even numbers of candidates and a vertex that is not a number.
+TEST(WobboCollisionDetection, SweptTestAgreesWithTheTestCandidateByCandidate) {
+    using CD = WobboCollisionDetection;
+    const auto bits = [](float f) { return bitCast<uint32_t>(f); };
+    struct Case {
+        const char* name;
+        Vec2 edgesVelocity;
+        float edgesTurn;  // degrees per second
+        Vec2 verticesVelocity;
+    };
+    const Case cases[] = {{"falling on a resting floor", {0, 0}, 0, {0, -40}},
+                          {"turning edges", {5, 0}, 900, {0, -30}},
+                          {"moving together", {3, 4}, 0, {3, 4}},
+                          {"both moving and turning", {-20, 10}, -1500, {15, -25}}};
+    for (const Case& c : cases) {
+        for (int count : {1, 2, 5, 8, 11}) {
+            ColliderScene s;
+            PolygonCollider& edgesCollider = s.polygon({{-1, -1}, {1, -1}, {1.2f, 0.5f}, {0, 1}, {-1.3f, 0.4f}});
+            ColliderScene::moving(edgesCollider, c.edgesVelocity, c.edgesTurn);
+            std::vector<Vec2> points;
+            for (int i = 0; i < count; ++i)
+                points.push_back({-0.9f + 1.8f * float(i) / float(count), i % 2 ? 0.2f : -0.7f});
+            points.push_back({0.f, std::numeric_limits<float>::quiet_NaN()});
+            points.push_back({0.1f, 0.9f});
+            PolygonCollider& verticesCollider = s.polygon(points);
+            ColliderScene::moving(verticesCollider, c.verticesVelocity);
+            const SupplementaryColliderInfo infoA(verticesCollider), infoB(edgesCollider);
+
+            std::vector<WobboContact> actual;
+            for (const SupplementaryColliderInfo* info : {&infoA, &infoB}) {
+                for (int32_t i = 0; i < info->VertexCount(); ++i) {
+                    WobboContact& candidate = actual.emplace_back();
+                    candidate.colliderA = info->collider;
+                    candidate.bodyApm = i;
+                    candidate.penetration = candidate.toi = INFINITY;
+                }
+            }
+            std::vector<WobboContact> expected = actual;
+            for (WobboContact& candidate : expected) {
+                const bool ofA = candidate.colliderA.get() == infoA.collider.get();
+                const SupplementaryColliderInfo& edges = ofA ? infoB : infoA;
+                const SupplementaryColliderInfo& vertices = ofA ? infoA : infoB;
+                const Vec2 C = vertices.ColliderVertices[size_t(candidate.bodyApm) + 1];
+                const Vec2 prevC = vertices.PrevColliderVertices[size_t(candidate.bodyApm) + 1];
+                CD::SweptBox box;
+                box.add(C);
+                box.add(prevC);
+                for (int32_t e = 0; e < edges.VertexCount(); ++e) {
+                    const Vec2 A = edges.ColliderVertices[size_t(e) + 1], B = edges.ColliderVertices[size_t(e) + 2];
+                    const Vec2 prevA = edges.PrevColliderVertices[size_t(e) + 1];
+                    const Vec2 prevB = edges.PrevColliderVertices[size_t(e) + 2];
+                    CD::SweptBox edgeBox;
+                    for (Vec2 p : {A, B, prevA, prevB}) edgeBox.add(p);
+                    if (!edgeBox.overlaps(box, 1e-3f)) continue;
+                    const Vec2 vAmod = (A - prevA) - (C - prevC), vBmod = (B - prevB) - (C - prevC);
+                    const Vec2 endA = prevA + vAmod, endB = prevB + vBmod;
+                    if (prevC.x < std::min({prevA.x, prevB.x, endA.x, endB.x}) - 1e-4f ||
+                        prevC.x > std::max({prevA.x, prevB.x, endA.x, endB.x}) + 1e-4f ||
+                        prevC.y < std::min({prevA.y, prevB.y, endA.y, endB.y}) - 1e-4f ||
+                        prevC.y > std::max({prevA.y, prevB.y, endA.y, endB.y}) + 1e-4f)
+                        continue;
+                    CD::ParametricContactTest(A, B, C, prevA, prevB, prevC, vAmod, vBmod, e, candidate);
+                }
+            }
+            CD::FindParametricContactDetails(infoA, infoB, actual);
+            int crossings = 0;
+            for (size_t k = 0; k < actual.size(); ++k) {
+                const WobboContact &a = actual[k], &x = expected[k];
+                const auto where = [&] { return ::testing::Message() << c.name << ", " << count << " vertices, candidate " << k; };
+                crossings += std::isinf(x.toi) ? 0 : 1;
+                EXPECT_EQ(a.bodyBpmA, x.bodyBpmA) << where();
+                EXPECT_EQ(a.bodyBpmB, x.bodyBpmB) << where();
+                for (auto [got, want] : {std::pair{a.toi, x.toi}, {a.scalarAB, x.scalarAB}, {a.hitPoint.x, x.hitPoint.x},
+                                         {a.hitPoint.y, x.hitPoint.y}, {a.mtv.x, x.mtv.x}, {a.mtv.y, x.mtv.y}})
+                    EXPECT_EQ(bits(got), bits(want)) << where() << ": " << got << " vs " << want;
+            }
+            if (std::string_view(c.name) != "moving together") {
+                EXPECT_GT(crossings, 0) << c.name << ", " << count;
+            }
+        }
+    }
+}
+
+// The nearest-edge search takes four edges at a time and passes only those that could come nearer
+// to the edge-by-edge test: it must leave every pair as that test run edge after edge would, on
+// outlines of every length (the remainder edges included), with ties between edges, vertices on
+// vertices, on edges and just inside their middles (where both ends are far but the edge is near),
+// a zero-length edge and a vertex that is not a number. A pair the plain
+// search has already settled cannot change again (only a strictly nearer edge replaces one), so
+// both lists go through the same selection afterwards.
+TEST(WobboCollisionDetection, NearestEdgeSearchAgreesWithTheTestEdgeByEdge) {
+    using CD = WobboCollisionDetection;
+    const auto bits = [](float f) { return bitCast<uint32_t>(f); };
+    for (int n : {3, 4, 5, 7, 8, 9, 12, 13}) {
+        for (bool doubled : {false, true}) {
+            ColliderScene s;
+            std::vector<Vec2> ring;
+            for (int i = 0; i < n; ++i) {
+                const float angle = 6.2831853f * float(i) / float(n);
+                ring.push_back({std::cos(angle), std::sin(angle)});
+            }
+            if (doubled) ring.insert(ring.begin() + 1, ring[0]);  // a zero-length edge
+            std::vector<Vec2> points{{0, 0}, {0.f, std::numeric_limits<float>::quiet_NaN()}};
+            for (size_t i = 0; i < ring.size(); ++i) {
+                const Vec2 a = ring[i], b = ring[(i + 1) % ring.size()];
+                points.push_back(a);
+                points.push_back((a + b) * 0.5f);
+                points.push_back((a + b) * 0.45f);
+                points.push_back(a * 0.5f);
+                points.push_back(a * 1.5f + Vec2{0.25f, 0.25f});
+            }
+            PolygonCollider& edgesCollider = s.polygon(ring);
+            PolygonCollider& verticesCollider = s.polygon(points);
+            const SupplementaryColliderInfo infoA(verticesCollider), infoB(edgesCollider);
+
+            std::vector<WobboContact> fresh;
+            for (const SupplementaryColliderInfo* info : {&infoA, &infoB}) {
+                for (int32_t i = 0; i < info->VertexCount(); ++i) {
+                    WobboContact candidate;
+                    candidate.bodyApm = i;
+                    candidate.penetration = candidate.toi = INFINITY;
+                    fresh.push_back(candidate);
+                    fresh.push_back(candidate);
+                    WobboContact& same = fresh[fresh.size() - 2];
+                    same.colliderA = info->collider;
+                    same.colliderB = (info == &infoA ? infoB : infoA).collider;
+                }
+            }
+            std::vector<WobboContact> plain = fresh;
+            for (size_t k = 0; k < plain.size(); k += 2) {
+                const bool ofA = plain[k].colliderA.get() == infoA.collider.get();
+                const SupplementaryColliderInfo& edges = ofA ? infoB : infoA;
+                const SupplementaryColliderInfo& vertices = ofA ? infoA : infoB;
+                const int32_t i = plain[k].bodyApm;
+                for (int32_t e = 0; e < edges.VertexCount(); ++e)
+                    CD::ClosestLineContactTest(edges.ColliderVertices[size_t(e) + 1], edges.ColliderVertices[size_t(e) + 2],
+                                               vertices.ColliderVertices[size_t(i) + 1], e, edges.EdgeNormals[size_t(e)],
+                                               vertices.PointNormals[size_t(i)], edges.InverseSquaredEdgeLengths[size_t(e)],
+                                               plain[k], plain[k + 1]);
+            }
+            std::vector<WobboContact> expected, actual;
+            CD::FindClosestLineContactDetails(infoA, infoB, expected, plain);
+            CD::FindClosestLineContactDetails(infoA, infoB, actual, fresh);
+            ASSERT_EQ(actual.size(), expected.size()) << n << " edges, doubled " << doubled;
+            for (size_t k = 0; k < actual.size(); ++k) {
+                const WobboContact &a = actual[k], &x = expected[k];
+                const auto where = [&] { return ::testing::Message() << n << " edges, doubled " << doubled << ", contact " << k; };
+                EXPECT_EQ(a.colliderA.get(), x.colliderA.get()) << where();
+                EXPECT_EQ(a.bodyApm, x.bodyApm) << where();
+                EXPECT_EQ(a.bodyBpmA, x.bodyBpmA) << where();
+                EXPECT_EQ(a.bodyBpmB, x.bodyBpmB) << where();
+                for (auto [got, want] : {std::pair{a.penetration, x.penetration}, {a.scalarAB, x.scalarAB},
+                                         {a.hitPoint.x, x.hitPoint.x}, {a.hitPoint.y, x.hitPoint.y},
+                                         {a.normal().x, x.normal().x}, {a.normal().y, x.normal().y}})
+                    EXPECT_EQ(bits(got), bits(want)) << where() << ": " << got << " vs " << want;
+            }
+        }
+    }
 }
 
 // Circle test: one contact per overlapped edge, normals out of the polygon.

@@ -71,8 +71,9 @@ SideMotion rigidSide(RigidBody2D* rb, tVelocity* tracker, Vec2 r) {
     return m;
 }
 
-// Per axis: keep the request whose component is larger in magnitude.
-void requestCorrection(SupplementaryColliderInfo* record, int32_t slot, Vec2 correction) {
+// Per axis: keep the request whose component is larger in magnitude. Inlined into each of its
+// few callers: a contact makes up to three requests, and the call cost more than the work.
+[[gnu::always_inline]] inline void requestCorrection(SupplementaryColliderInfo* record, int32_t slot, Vec2 correction) {
     if (!record || slot < 0 || size_t(slot) >= record->largestMTVs.size()) return;
     Vec2& kept = record->largestMTVs[size_t(slot)];
     if (std::fabs(kept.x) < std::fabs(correction.x)) kept.x = correction.x;
@@ -159,7 +160,13 @@ bool readSides(const WobboContact& contact, ContactSides& sides) {
         if (sides.sleepingB) {
             b.inverseMass = 1;
         } else {
-            b.velocity = sides.bodyB->getPointOnEdgeVelocity(contact.bodyBpmA, contact.scalarAB);
+            // The edge's two ends are at hand already: blended here, as the body would, unless the
+            // second end is not the vertex after the first (then the body's own rule decides).
+            const int32_t next = contact.bodyBpmA + 1 == sides.bodyB->EdgePointMassCount() ? 0 : contact.bodyBpmA + 1;
+            if (!sides.bodyB->IsStatic() && contact.bodyBpmB == next)
+                b.velocity = sides.pmB1->velocity * (1 - contact.scalarAB) + sides.pmB2->velocity * contact.scalarAB;
+            else
+                b.velocity = sides.bodyB->getPointOnEdgeVelocity(contact.bodyBpmA, contact.scalarAB);
             b.inverseMass = sides.pmB1->mInverseMass + sides.pmB2->mInverseMass;
             b.mass = sides.pmB1->mMass + sides.pmB2->mMass;
         }

@@ -54,20 +54,23 @@ void WobboCollisionList::forgetLookup() {
     indexed_ = 0;
 }
 
-const WobboCollisionList::Slot* WobboCollisionList::find(uintptr_t key) const {
+size_t WobboCollisionList::probe(uintptr_t key) const {
+    // Linear probing from the key's hash; the table is never more than half full.
     const size_t mask = slots_.size() - 1;
-    for (size_t i = size_t(uint64_t(key >> 4) * 0x9E3779B97F4A7C15ull) & mask;; i = (i + 1) & mask) {
-        if (slots_[i].key == key) return &slots_[i];
-        if (slots_[i].key == 0) return nullptr;
-    }
+    size_t i = size_t(uint64_t(key >> 4) * 0x9E3779B97F4A7C15ull) & mask;
+    while (slots_[i].key != key && slots_[i].key != 0) i = (i + 1) & mask;
+    return i;
+}
+
+const WobboCollisionList::Slot* WobboCollisionList::find(uintptr_t key) const {
+    const Slot& slot = slots_[probe(key)];
+    return slot.key == key ? &slot : nullptr;
 }
 
 void WobboCollisionList::insert(uintptr_t key, uint32_t index) {
-    const size_t mask = slots_.size() - 1;
-    size_t i = size_t(uint64_t(key >> 4) * 0x9E3779B97F4A7C15ull) & mask;
-    for (; slots_[i].key != 0; i = (i + 1) & mask)
-        if (slots_[i].key == key) return;  // the first one stays
-    slots_[i] = {key, index};
+    Slot& slot = slots_[probe(key)];
+    if (slot.key == key) return;  // the first one stays
+    slot = {key, index};
     ++used_;
 }
 

@@ -86,6 +86,8 @@ private:
     void forgetLookup();
     // Brings the records added since into the lookup.
     void extendLookup(const WobboBody& owner);
+    // Where `key` sits, or the empty slot where it would go.
+    size_t probe(uintptr_t key) const;
     const Slot* find(uintptr_t key) const;
     void insert(uintptr_t key, uint32_t index);
 

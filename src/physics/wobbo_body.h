@@ -320,7 +320,7 @@ protected:
     bool hasFixedAngle() const;
 
 private:
-    friend class WobboWorld;  // reads islandSlot_
+    friend class WobboWorld;  // reads islandSlot_ and the pair counts
 
     // ---- the phases of triggered() (wobbo_contact_handling.cpp) ----
     // Whether this body runs the pipeline for the pair. Against a soft body that already built the
@@ -353,6 +353,8 @@ private:
     bool warnedNonFiniteStep_ = false;
     std::vector<Vec2> pointMassPositions_;  // scratch: collider outline, mesh update
     size_t islandSlot_ = 0;                 // scratch of the world's sleep islands: index in its list
+    uint32_t softPairStep_ = 0;             // the world step softPairs_ counts for
+    int32_t softPairs_ = 0;                 // soft bodies met in that step (WobboWorld::admitsSoftPair)
 };
 
 }  // namespace slime

@@ -97,6 +97,26 @@ const std::vector<uint8_t>& WobboWorld::sleepReadyIslands() {
     return ready;
 }
 
+// ---- crowds ----
+
+bool WobboWorld::admitsSoftPair(WobboBody& a, WobboBody& b) const {
+    for (WobboBody* body : {&a, &b})
+        if (body->softPairStep_ != stepNumber_) {
+            body->softPairStep_ = stepNumber_;
+            body->softPairs_ = 0;
+        }
+    const int32_t most = mostSoftPairsPerStep;
+    if (most > 0 && (a.softPairs_ >= most || b.softPairs_ >= most)) return false;
+    ++a.softPairs_;
+    ++b.softPairs_;
+    return true;
+}
+
+void WobboWorld::refundSoftPair(WobboBody& a, WobboBody& b) const {
+    --a.softPairs_;
+    --b.softPairs_;
+}
+
 // ---- the collision pool ---------------------------------------------------------------------------
 
 std::shared_ptr<WobboCollision> WobboWorld::acquireCollision() {
@@ -311,6 +331,7 @@ void WobboBody::triggered(Collider& coll) {
     WobboBody* other = coll.gameObject().getComponentCached<WobboBody>();
     if (other == this) return;  // never against itself
     if (!handlesPair(coll, other)) return;
+    if (other && !world->admitsSoftPair(*this, *other)) return;
     wakeForContact(coll, other, *world);
 
     // Shared records: a subscriber below may stop tracking a collider while we still use its record.
@@ -329,6 +350,7 @@ void WobboBody::triggered(Collider& coll) {
         world->BodyCollide(*infoA, *infoB, contacts);
     if (contacts.empty()) {
         world->returnUnusedCollision(collision);
+        if (other) world->refundSoftPair(*this, *other);  // touching boxes only: not a neighbour
         return;
     }
 

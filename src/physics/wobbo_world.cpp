@@ -196,6 +196,7 @@ void WobboWorld::fixedUpdate() {
 void WobboWorld::update(float deltaTime, int32_t iterations) {
     // Each phase is timed into the debug overlay's profile.
     workingBody = 0;
+    ++stepNumber_;  // a new step: the bodies' soft pair counts start again
     {
         debug::ScopedTimer timer("soft bodies: joints");
         solveJoints(deltaTime);
@@ -345,6 +346,7 @@ void WobboWorld::describe(Describer& d) {
     d.field("wakeAngularVelocity", wakeAngularVelocity);
     d.field("sleepCntRequired", sleepCntRequired);
     d.field("mtvModifierGlobal", mtvModifierGlobal);
+    d.field("mostSoftPairsPerStep", mostSoftPairsPerStep);
     d.field("colliderTrackingCleanupFrequency", colliderTrackingCleanupFrequency);
 }
 

@@ -59,6 +59,12 @@ public:
     float wakeAngularVelocity = 0.1f;
     int32_t sleepCntRequired = 200;  // still steps before falling asleep (4 s at 50 steps/s)
     float mtvModifierGlobal = 0.001f;  // extra separation of every position correction
+    // A body touches at most this many other soft bodies per step; further pairs wait for a later
+    // step. In a pile a slime touches a handful (under fifty even crushed at the bottom of a pile of
+    // a thousand); slimes spawned in one spot touch every other one, and answering all those pairs
+    // at once froze the game for seconds. Such a crowd spreads out over the next steps instead.
+    // < 1: no limit.
+    int32_t mostSoftPairsPerStep = 64;
 
     // ---- state ----
     static inline Ref<WobboWorld> world;  // the instance World() returns
@@ -145,6 +151,13 @@ public:
     // its collider's transform by slot 0. The accumulators are empty afterwards.
     void ApplyAccumulatedCorrections(SupplementaryColliderInfo& info);
 
+    // ---- crowds (wobbo_contact_handling.cpp) ----
+    // Whether the pair of soft bodies gets its contacts this step (counted for both when it does;
+    // see mostSoftPairsPerStep).
+    bool admitsSoftPair(WobboBody& a, WobboBody& b) const;
+    // An admitted pair that turned out not to touch counts for neither.
+    void refundSoftPair(WobboBody& a, WobboBody& b) const;
+
 #ifdef SLIME_CHECKED
     // Every listed body and joint once and alive (bodies validated), the tracked-collider list and
     // table in step with each other and every record's arrays sized for its polygon and finite, the
@@ -185,6 +198,7 @@ private:
     std::vector<Vec2> boundsScratch_;         // colliderBounds
     std::vector<uint8_t> islandReady_;        // sleepReadyIslands
     std::vector<size_t> islandParent_;
+    uint32_t stepNumber_ = 0;  // steps run, for the bodies' per-step pair counts
 };
 
 }  // namespace slime

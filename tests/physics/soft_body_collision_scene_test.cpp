@@ -329,6 +329,38 @@ TEST_F(SlimeSceneTest, FreeFallPilesDoNotTangle) {
     }
 }
 
+// Slimes spawned in one spot: each step a slime is answered for at most mostSoftPairsPerStep other
+// slimes (the rest wait), and the crowd still spreads out. (Answering every pair of a crowd at once
+// froze the game for seconds at a thousand slimes.)
+TEST_F(SlimeSceneTest, ACrowdSpawnedInOneSpotIsAnsweredAFewPairsAtATime) {
+    constexpr int32_t kCount = 12, kMost = 3;
+    std::string error;
+    const auto crowd = addOverlappingSpawn(*scene, kCount, 0.5f, error);
+    ASSERT_EQ(crowd.size(), size_t(kCount)) << error;
+    world().mostSoftPairsPerStep = kMost;
+    const auto spread = [&] {
+        Vec2 mean;
+        for (const WobboSpringBody* s : crowd) mean += s->Position() / float(kCount);
+        float sum = 0;
+        for (const WobboSpringBody* s : crowd) sum += (s->Position() - mean).magnitude();
+        return sum / float(kCount);
+    };
+    const float before = spread();
+    int32_t answered = 0;
+    for (int32_t step = 0; step < 100; ++step) {
+        steps(1);
+        for (const WobboSpringBody* s : crowd) {
+            int32_t met = 0;
+            for (const auto& collision : s->collisions)
+                if (collision && collision->GetOtherBody(s)) ++met;
+            ASSERT_LE(met, kMost) << "step " << step;
+            answered += met;
+        }
+    }
+    EXPECT_GT(answered, 0);
+    EXPECT_GT(spread(), before + 1.f);
+}
+
 // A slime resting against the side of a low box, the box's top corner pressed into its flank, keeps
 // its shape once it falls asleep. (Pushed by the corner while asleep, its outline, which does not
 // follow its point masses then, showed the same overlap every step: it was crushed step by step.)

@@ -226,9 +226,9 @@ void registerAll() {
     };
     const std::vector<int64_t> ours{1, 10, 50, 100, 200, 1000}, reference{1, 10, 50, 100, 200};
     add("drop/ours", [](benchmark::State& s) { BM_SoftBody(s, Layout::Drop); }, {1});
-    // 100 only: at 1000 a single frame of the overlapping crowd still takes tens of seconds or more.
     benchmark::RegisterBenchmark("spawn/ours", BM_OverlappingSpawn)
         ->Arg(100)
+        ->Arg(1000)
         ->Iterations(1)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);

@@ -251,12 +251,15 @@ bool WobboSpringBody::loadSubStepArrays() {
     const size_t edges = mEdgePointMasses.size(), internals = mInternalPointMasses.size(), n = edges + internals;
     if (mBaseShape.mEdgeVertices.size() != edges || mBaseShape.mInternalVertices.size() != internals) return false;
     SubStepArrays& a = subStep_;
+    const size_t padded = (n + 4) & ~size_t(3);  // room for at least one spare point
+    a.count = n;
+    a.padded = padded;
     for (std::vector<float>* v : {&a.x, &a.y, &a.vx, &a.vy, &a.fx, &a.fy, &a.ex, &a.ey, &a.inverseMass, &a.multiplier,
                                   &a.restX, &a.restY})
-        v->resize(n);
-    a.movable.resize(n);
-    a.packedState.resize(4 * n);
-    a.packedForce.resize(2 * n);
+        v->assign(padded, 0.f);
+    a.movable.assign(padded, 0u);
+    a.packedState.assign(4 * padded, 0.f);
+    a.packedForce.assign(2 * padded, 0.f);
     for (size_t i = 0; i < n; ++i) {
         const WobboPointMass& pm = i < edges ? mEdgePointMasses[i] : mInternalPointMasses[i - edges];
         const Vec2 rest = i < edges ? mBaseShape.mEdgeVertices[i] : mBaseShape.mInternalVertices[i - edges];
@@ -278,8 +281,8 @@ bool WobboSpringBody::loadSubStepArrays() {
     // Sized for every spring first and written by index: a push per field and spring cost more
     // than the copy itself.
     const size_t most = mEdgeSprings.size() + mInternalSprings.size() + mCustomSprings.size();
-    for (std::vector<int32_t>* v : {&a.springA, &a.springB}) v->resize(most);
-    for (std::vector<float>* v : {&a.springLength, &a.springK, &a.springDamping}) v->resize(most);
+    for (std::vector<int32_t>* v : {&a.springA, &a.springB}) v->resize(most + 3);
+    for (std::vector<float>* v : {&a.springLength, &a.springK, &a.springDamping}) v->resize(most + 3);
     size_t count = 0;
     for (const std::vector<WobboSpring>* springs : {&mEdgeSprings, &mInternalSprings, &mCustomSprings})
         for (const WobboSpring& spring : *springs) {
@@ -292,6 +295,10 @@ bool WobboSpringBody::loadSubStepArrays() {
             a.springDamping[count] = spring.damping;
             ++count;
         }
+    for (; count % 4 != 0; ++count) {  // spare springs: no length, so no force, on the spare point
+        a.springA[count] = a.springB[count] = int32_t(n);
+        a.springLength[count] = a.springK[count] = a.springDamping[count] = 0;
+    }
     for (std::vector<int32_t>* v : {&a.springA, &a.springB}) v->resize(count);
     for (std::vector<float>* v : {&a.springLength, &a.springK, &a.springDamping}) v->resize(count);
     return true;
@@ -299,7 +306,7 @@ bool WobboSpringBody::loadSubStepArrays() {
 
 void WobboSpringBody::storeSubStepArrays() {
     const SubStepArrays& a = subStep_;
-    const size_t edges = mEdgePointMasses.size(), n = a.x.size();
+    const size_t edges = mEdgePointMasses.size(), n = a.count;
     for (size_t i = 0; i < n; ++i) {
         WobboPointMass& pm = i < edges ? mEdgePointMasses[i] : mInternalPointMasses[i - edges];
         pm.mPosition = {a.x[i], a.y[i]};
@@ -310,7 +317,7 @@ void WobboSpringBody::storeSubStepArrays() {
 
 void WobboSpringBody::springForcesOnArrays() {
     SubStepArrays& a = subStep_;
-    const size_t count = a.springA.size(), n = a.x.size();
+    const size_t count = a.springA.size(), n = a.padded;
     const int32_t* __restrict pa = a.springA.data();
     const int32_t* __restrict pb = a.springB.data();
     const float* __restrict length = a.springLength.data();
@@ -373,9 +380,9 @@ void WobboSpringBody::springForcesOnArrays() {
 
 void WobboSpringBody::shapeMatchingOnArrays(float deltaTime) {
     SubStepArrays& a = subStep_;
-    const size_t n = a.x.size();
+    const size_t n = a.padded;
     const float* __restrict force = a.packedForce.data();  // this sub-step's forces so far, as pairs
-    if (!mShapeMatchingOn || mShapeSpringK <= 0 || n == 0) {
+    if (!mShapeMatchingOn || mShapeSpringK <= 0 || a.count == 0) {
         for (size_t i = 0; i < n; ++i) {
             a.fx[i] = force[2 * i];
             a.fy[i] = force[2 * i + 1];
@@ -441,7 +448,7 @@ void WobboSpringBody::shapeMatchingOnArrays(float deltaTime) {
 
 void WobboSpringBody::integrateArrays(float deltaTime) {
     SubStepArrays& a = subStep_;
-    const size_t n = a.x.size();
+    const size_t n = a.padded;
     const float stepSquared = deltaTime * deltaTime;
     float* __restrict x = a.x.data();
     float* __restrict y = a.y.data();
@@ -519,7 +526,7 @@ void WobboSpringBody::runSubSteps(float h, int32_t iterations) {
         return;
     }
     SubStepArrays& a = subStep_;
-    const size_t n = a.x.size();
+    const size_t n = a.padded;
     for (size_t i = 0; i < n; ++i) {  // the springs' layout; each integration keeps it up to date
         a.packedState[4 * i] = a.x[i];
         a.packedState[4 * i + 1] = a.y[i];

@@ -142,7 +142,11 @@ private:
     // The working set of runSubSteps: point masses as structure of arrays (combined order), springs
     // as index pairs with their effective rest lengths. Kept between steps, so a running body
     // allocates nothing.
+    // Sized for `padded` points and springs (whole groups of four, at least one spare point), so
+    // that the four-wide loops need no one-at-a-time tail: spare points do not move (zero inverse
+    // mass, not movable) and spare springs join the first spare point to itself.
     struct SubStepArrays {
+        size_t count = 0, padded = 0;              // point masses, and the arrays' length
         std::vector<float> x, y, vx, vy, fx, fy;  // position, velocity, force of the sub-step
         std::vector<float> ex, ey;                // external plus persistent force of the step
         std::vector<float> inverseMass, multiplier, restX, restY;

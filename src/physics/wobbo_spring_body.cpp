@@ -1,6 +1,7 @@
 #include "physics/wobbo_spring_body.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <string>
 #include <typeinfo>
@@ -255,11 +256,13 @@ bool WobboSpringBody::loadSubStepArrays() {
     a.count = n;
     a.padded = padded;
     for (std::vector<float>* v : {&a.x, &a.y, &a.vx, &a.vy, &a.fx, &a.fy, &a.ex, &a.ey, &a.inverseMass, &a.multiplier,
-                                  &a.restX, &a.restY})
-        v->assign(padded, 0.f);
+                                  &a.restX, &a.restY}) {
+        v->resize(padded);
+        std::fill(v->begin() + std::ptrdiff_t(n), v->end(), 0.f);  // the spare points; the others follow
+    }
     a.movable.assign(padded, 0u);
-    a.packedState.assign(4 * padded, 0.f);
-    a.packedForce.assign(2 * padded, 0.f);
+    a.packedState.resize(4 * padded);
+    a.packedForce.resize(2 * padded);
     for (size_t i = 0; i < n; ++i) {
         const WobboPointMass& pm = i < edges ? mEdgePointMasses[i] : mInternalPointMasses[i - edges];
         const Vec2 rest = i < edges ? mBaseShape.mEdgeVertices[i] : mBaseShape.mInternalVertices[i - edges];
@@ -278,23 +281,35 @@ bool WobboSpringBody::loadSubStepArrays() {
         a.restX[i] = rest.x;
         a.restY[i] = rest.y;
     }
+    const std::vector<WobboSpring>* sets[3] = {&mEdgeSprings, &mInternalSprings, &mCustomSprings};
+    bool unchanged = a.springPoints == n;
+    for (size_t set = 0, at = 0; set < 3 && unchanged; at += sets[set]->size(), ++set)
+        unchanged = a.springSetSizes[set] == sets[set]->size() &&
+                    (sets[set]->empty() ||
+                     std::memcmp(a.springSource.data() + at, sets[set]->data(), sets[set]->size() * sizeof(WobboSpring)) == 0);
+    if (unchanged) return true;
+    a.springPoints = n;
+    a.springSource.clear();
+    for (size_t set = 0; set < 3; ++set) {
+        a.springSetSizes[set] = sets[set]->size();
+        a.springSource.insert(a.springSource.end(), sets[set]->begin(), sets[set]->end());
+    }
     // Sized for every spring first and written by index: a push per field and spring cost more
     // than the copy itself.
-    const size_t most = mEdgeSprings.size() + mInternalSprings.size() + mCustomSprings.size();
+    const size_t most = a.springSource.size();
     for (std::vector<int32_t>* v : {&a.springA, &a.springB}) v->resize(most + 3);
     for (std::vector<float>* v : {&a.springLength, &a.springK, &a.springDamping}) v->resize(most + 3);
     size_t count = 0;
-    for (const std::vector<WobboSpring>* springs : {&mEdgeSprings, &mInternalSprings, &mCustomSprings})
-        for (const WobboSpring& spring : *springs) {
-            // As applySprings: springs with indices the body does not have are skipped.
-            if (uint32_t(spring.pointMassA) >= n || uint32_t(spring.pointMassB) >= n) continue;
-            a.springA[count] = spring.pointMassA;
-            a.springB[count] = spring.pointMassB;
-            a.springLength[count] = spring.scaledLength * spring.lengthMultiplier;
-            a.springK[count] = spring.stiffness;
-            a.springDamping[count] = spring.damping;
-            ++count;
-        }
+    for (const WobboSpring& spring : a.springSource) {
+        // As applySprings: springs with indices the body does not have are skipped.
+        if (uint32_t(spring.pointMassA) >= n || uint32_t(spring.pointMassB) >= n) continue;
+        a.springA[count] = spring.pointMassA;
+        a.springB[count] = spring.pointMassB;
+        a.springLength[count] = spring.scaledLength * spring.lengthMultiplier;
+        a.springK[count] = spring.stiffness;
+        a.springDamping[count] = spring.damping;
+        ++count;
+    }
     for (; count % 4 != 0; ++count) {  // spare springs: no length, so no force, on the spare point
         a.springA[count] = a.springB[count] = int32_t(n);
         a.springLength[count] = a.springK[count] = a.springDamping[count] = 0;

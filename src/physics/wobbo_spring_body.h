@@ -155,6 +155,11 @@ private:
         std::vector<float> springLength, springK, springDamping;
         std::vector<float> packedState;  // x, y, vx, vy of each point mass, for the springs
         std::vector<float> packedForce;  // fx, fy of each point mass, for the springs
+        // The spring sets the spring arrays were built from (edge, internal, custom, one after the
+        // other) and the point count then: most frames the springs have not changed.
+        std::vector<WobboSpring> springSource;
+        size_t springSetSizes[3] = {0, 0, 0};
+        size_t springPoints = 0;
     };
     SubStepArrays subStep_;
     bool loadSubStepArrays();

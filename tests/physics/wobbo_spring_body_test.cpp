@@ -184,6 +184,26 @@ TEST_F(WobboSpringBodyTest, SpringsAloneHoldTheShapeWhenShapeMatchingIsOff) {
     }
 }
 
+// Springs written straight into the body's sets between steps pull from the next step on: the
+// step's spring arrays are rebuilt whenever a set differs from the one they were built from.
+TEST_F(WobboSpringBodyTest, SpringsChangedBetweenStepsPullFromTheNextStep) {
+    auto& body = squareWithCentre();
+    body.affectedByGravity = false;
+    body.mShapeMatchingOn = false;
+    steps(5);  // at rest: the springs hold the unit square
+    const auto width = [&] { return body.mEdgePointMasses[1].mPosition.x - body.mEdgePointMasses[0].mPosition.x; };
+    EXPECT_NEAR(width(), 1.f, 0.02f);
+    for (WobboSpring& s : body.mEdgeSprings) s.lengthMultiplier = 0.5f;
+    for (WobboSpring& s : body.mInternalSprings) s.lengthMultiplier = 0.5f;
+    steps(100);
+    EXPECT_NEAR(width(), 0.5f, 0.05f);
+    body.clearAllSprings();
+    body.mEdgePointMasses[1].mPosition.x += 0.3f;
+    const float stretched = width();
+    steps(20);
+    EXPECT_NEAR(width(), stretched, kTol);  // nothing pulls any more
+}
+
 // A flipped body rests where it was flipped: its rest shape is mirrored about the same line as its
 // point masses, so shape matching finds them on their targets. The square's outline lies off the
 // object's origin, which is what would show a mismatch.

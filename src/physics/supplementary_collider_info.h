@@ -18,7 +18,7 @@
 // minute without contact.
 #include <cstdint>
 #include <span>
-#include <map>
+#include <unordered_map>
 #include <memory>
 #include <vector>
 
@@ -119,7 +119,9 @@ private:
 // a caller holding one keeps it valid even if it stops being tracked meanwhile.
 
 using TrackedColliderList = std::vector<Ref<Collider>>;
-using TrackedColliderMap = std::map<uint32_t, std::shared_ptr<SupplementaryColliderInfo>>;
+// Looked up several times for every pair in every step: hashed, not sorted (nothing walks it in order
+// but the debug drawing).
+using TrackedColliderMap = std::unordered_map<uint32_t, std::shared_ptr<SupplementaryColliderInfo>>;
 
 // Starts tracking (a new, refreshed record) unless the collider is already tracked.
 void StartTrackingCollider(TrackedColliderList& trackedColliders, TrackedColliderMap& records, Collider& collider,

@@ -13,7 +13,6 @@
 // Contact handling is not part of it: the host's physics step runs afterwards and reports overlaps
 // to the bodies' trigger callbacks.
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -72,7 +71,7 @@ public:
     std::vector<WobboJoint*> mJoints;     // registration order; not owned
     float colliderTrackingCleanupFrequency = 10.0f;  // seconds between two tracked-collider clean-ups
     std::vector<Ref<Collider>> trackedColliders;     // in the order tracking began
-    std::map<uint32_t, std::shared_ptr<SupplementaryColliderInfo>> TrackedColliderDictionary;  // by instance id
+    TrackedColliderMap TrackedColliderDictionary;     // by instance id
     int32_t gcTime = 0;       // body-steps since the last memory housekeeping
     int32_t workingBody = 0;  // bodies that received external forces in the current step
 

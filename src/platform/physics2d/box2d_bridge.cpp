@@ -48,6 +48,31 @@ private:
     PhysicsWorld2D::Impl& impl_;
 };
 
+// Whether Box2D's step would do nothing to the body but time its sleep: a kinematic body without
+// shapes or joints (so in no contact and no island but its own), standing exactly still, whose
+// integration and transform update, done here as Box2D does them, leave its pose bit for bit (they
+// would turn a -0 into +0).
+bool idleInStep(b2Body& b, float dt) {
+    if (b.GetType() != b2_kinematicBody || b.GetFixtureList() || b.GetJointList()) return false;
+    if (!same(b.GetLinearVelocity(), b2Vec2(0, 0)) || !same(b.GetAngularVelocity(), 0.f)) return false;
+    b2Vec2 c = b.GetWorldCenter() + dt * b.GetLinearVelocity();
+    float a = b.GetAngle() + dt * b.GetAngularVelocity();
+    b2Vec2 p = c - b2Mul(b.GetTransform().q, b.GetLocalCenter());
+    return same(c, b.GetWorldCenter()) && same(a, b.GetAngle()) && same(p, b.GetPosition());
+}
+
+// After a Box2D step, for a body it stepped: whether Box2D's own sleep timer is surely zero now
+// (asleep, or moving too fast to count as resting; the margin keeps rounding out of the answer).
+// `before`: what was known before the step.
+bool box2dTimerZeroAfterStep(const b2Body& b, bool allowSleep, bool before) {
+    if (!b.IsAwake()) return true;
+    if (!allowSleep || !b.IsEnabled() || b.GetType() == b2_staticBody) return before;  // not timed
+    b2Vec2 v = b.GetLinearVelocity();
+    float lin = 2 * b2_linearSleepTolerance, ang = 2 * b2_angularSleepTolerance;
+    return !b.IsSleepingAllowed() || std::abs(v.x) > lin || std::abs(v.y) > lin ||
+           std::abs(b.GetAngularVelocity()) > ang;
+}
+
 }  // namespace
 
 PhysicsWorld2D::Impl::Impl(Scene& s)
@@ -111,6 +136,7 @@ void PhysicsWorld2D::Impl::addBody(RigidBody2D& rb) {
     e.pulledAngle = def.angle;
     rb.body_ = e.body;
     rb.physicsHandle_ = h;
+    rb.idle_ = {};  // a new body: awake, its timer at zero
     rb.appliedMass_ = -2;
     rb.pushSettings();
     if (rb.bodyType_ != RigidbodyType2D::Static) {
@@ -248,7 +274,7 @@ void PhysicsWorld2D::Impl::syncBodyPose(BodyEntry& e) {
     if (finitePose(t, p, a)) {
         rb.poseBroken_ = false;
         e.body->SetTransform(p, a);
-        if (e.body->GetType() != b2_staticBody) e.body->SetAwake(true);
+        if (e.body->GetType() != b2_staticBody) rb.wakeUp();
         e.pulledPosition = p;
         e.pulledAngle = a;
     }
@@ -270,7 +296,7 @@ void PhysicsWorld2D::Impl::syncBodyMoves(BodyEntry& e, float dt) {
         } else {
             // Box2D caps the travel of one step (b2_maxTranslation): farther moves jump.
             e.body->SetTransform(toB2(rb.moveTarget_), e.body->GetAngle());
-            e.body->SetAwake(true);
+            rb.wakeUp();
         }
     }
     if (rb.rotatePending_ && canMove && !rb.fixedAngle_) {
@@ -402,13 +428,65 @@ void PhysicsWorld2D::Impl::stepBodies(float dt) {
     syncColliders();
     world->SetGravity(toB2(PhysicsWorld2D::gravity()));
     begins.clear();
-    if (dt > 0) world->Step(dt, kVelocityIterations, kPositionIterations);
-    pullPoses();
+    if (dt > 0) {
+        holdIdleBodies(dt);
+        world->Step(dt, kVelocityIterations, kPositionIterations);
+    }
+    pullPoses(dt > 0);
 }
 
-void PhysicsWorld2D::Impl::pullPoses() {
+// A body Box2D cannot tell from one it does not simulate stays out of its step: Box2D has it
+// asleep, and its sleep is timed here by Box2D's own rules and arithmetic (the timer sums the step
+// while the body is awake and enabled and resting counts; at b2_timeToSleep it sleeps; any wake
+// restarts it; Box2D's awake flag on a held body is such a wake). A body is taken in only while
+// Box2D's private timer is known to be zero, so its sleep carries on exactly. Handed back awake with
+// time on our timer (it gained a shape or joint, or a velocity of -0, without a wake; or holding was
+// switched off), Box2D restarts the timer: the one transition that cannot be exact, as that timer
+// cannot be set.
+void PhysicsWorld2D::Impl::holdIdleBodies(float dt) {
+    bool allowSleep = world->GetAllowSleeping();
     for (BodyEntry& e : bodies) {
         if (!e.rb) continue;
+        RigidBody2D::IdleHold& h = e.rb->idle_;
+        b2Body& b = *e.body;
+        bool idle = holdIdle && idleInStep(b, dt);
+        if (!h.held) {
+            if (!idle || (b.IsAwake() && !h.box2dTimerZero)) continue;  // asleep: zero
+            h.held = true;
+            h.awake = false;
+            h.sleepTime = 0;
+        }
+        bool woken = b.IsAwake();
+        if (!idle) {
+            h.held = false;
+            if (h.awake && !woken) b.SetAwake(true);
+            h.box2dTimerZero = true;
+            continue;
+        }
+        if (woken) {
+            h.awake = true;
+            h.sleepTime = 0;
+            b.SetAwake(false);  // velocities and forces are zero already
+        }
+        if (!h.awake || !b.IsEnabled() || !allowSleep) continue;
+        if (!b.IsSleepingAllowed()) {
+            h.sleepTime = 0;
+            continue;
+        }
+        h.sleepTime += dt;
+        if (h.sleepTime >= b2_timeToSleep) {
+            h.awake = false;
+            h.sleepTime = 0;
+        }
+    }
+}
+
+void PhysicsWorld2D::Impl::pullPoses(bool stepped) {
+    bool allowSleep = world->GetAllowSleeping();
+    for (BodyEntry& e : bodies) {
+        if (!e.rb) continue;
+        RigidBody2D::IdleHold& h = e.rb->idle_;
+        if (stepped && !h.held) h.box2dTimerZero = box2dTimerZeroAfterStep(*e.body, allowSleep, h.box2dTimerZero);
         if (e.restoreLinear) e.body->SetLinearVelocity(e.savedLinear);
         if (e.restoreAngular) e.body->SetAngularVelocity(e.savedAngular);
         if (e.body->GetType() == b2_staticBody || !e.body->IsEnabled()) continue;

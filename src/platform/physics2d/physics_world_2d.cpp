@@ -91,4 +91,12 @@ Collider* PhysicsWorld2D::overlapPoint(Vec2 worldPoint) const {
 
 size_t PhysicsWorld2D::triggerPairCount() const { return impl_->pairs.size(); }
 
+void PhysicsWorld2D::setHoldIdleBodies(bool on) { impl_->holdIdle = on; }
+
+size_t PhysicsWorld2D::heldIdleBodyCount() const {
+    size_t n = 0;
+    for (const Impl::BodyEntry& e : impl_->bodies) n += e.rb && e.rb->idle_.held;
+    return n;
+}
+
 }  // namespace slime

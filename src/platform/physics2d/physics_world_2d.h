@@ -49,6 +49,12 @@ public:
     // Trigger pairs overlapping as of the last pass (tests, debug overlay).
     size_t triggerPairCount() const;
 
+    // Kinematic bodies standing still without solid shapes or joints (every slime's) are kept out
+    // of Box2D's step, their sleep timed by Box2D's rules; switched off, Box2D steps them. Either
+    // way they move and sleep alike (tests compare the two).
+    void setHoldIdleBodies(bool on);
+    size_t heldIdleBodyCount() const;
+
     struct Impl;
     Impl& impl() { return *impl_; }
 

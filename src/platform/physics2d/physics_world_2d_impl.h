@@ -148,6 +148,7 @@ struct PhysicsWorld2D::Impl {
     std::vector<detail::LifeTokenHandle> receivers;
     std::vector<Vec2> scratchOutline;
     bool tearingDown = false;
+    bool holdIdle = true;  // idle bodies stay out of Box2D's step (holdIdleBodies)
 
     explicit Impl(Scene& s);
     ~Impl();
@@ -205,7 +206,8 @@ private:
     inline void syncBodyMoves(BodyEntry& e, float dt);
     inline void syncColliders();
     inline void syncStaticPose(ColliderEntry& e);
-    inline void pullPoses();
+    inline void holdIdleBodies(float dt);
+    inline void pullPoses(bool stepped);
 
     // Trigger pass.
     inline void updateShapes();

@@ -54,8 +54,9 @@ void RigidBody2D::pushSettings() {
     b2BodyType bt = toBox2D(bodyType_);
     bool typeChanged = b->GetType() != bt;
     if (typeChanged) {
-        b->SetType(bt);  // static: velocities drop to zero
+        b->SetType(bt);  // static: velocities drop to zero; it wakes the body
         appliedMass_ = -2;
+        idle_.box2dTimerZero = true;
     }
     b->SetGravityScale(gravityScale_);
     b->SetLinearDamping(std::max(0.f, linearDrag_));
@@ -170,15 +171,24 @@ void RigidBody2D::setAngularDrag(float d) {
 
 bool RigidBody2D::isSleeping() const {
     b2Body* b = body_;
-    return b && b->GetType() != b2_staticBody && !b->IsAwake();
+    return b && b->GetType() != b2_staticBody && !b->IsAwake() && !(idle_.held && idle_.awake);
 }
 
+// Both restart Box2D's sleep timer (held or not).
 void RigidBody2D::wakeUp() {
-    if (b2Body* b = body_) b->SetAwake(true);
+    if (b2Body* b = body_) {
+        b->SetAwake(true);
+        idle_.box2dTimerZero = true;
+    }
 }
 
 void RigidBody2D::sleep() {
-    if (b2Body* b = body_) b->SetAwake(false);
+    if (b2Body* b = body_) {
+        b->SetAwake(false);
+        idle_.awake = false;
+        idle_.sleepTime = 0;
+        idle_.box2dTimerZero = true;
+    }
 }
 
 void RigidBody2D::setSimulated(bool s) {

@@ -96,6 +96,15 @@ private:
     bool poseBroken_ = false;  // the transform is not finite: the body sits out until it is
     bool warnedInput_ = false;
     b2Body* body_ = nullptr;
+    // The sleep state the physics world keeps for a body it holds out of Box2D's step (a kinematic
+    // body at rest without shapes or joints). Box2D has the held body asleep, so its awake flag
+    // tells only of a wake since the last step.
+    struct IdleHold {
+        bool held = false;
+        bool awake = false;
+        float sleepTime = 0;  // as Box2D times it: seconds at rest, awake
+        bool box2dTimerZero = true;  // not held: Box2D's own sleep timer is known to be zero
+    } idle_;
 };
 
 }  // namespace slime

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "physics_test_scene.h"
 #include "platform/core/log.h"
@@ -247,6 +248,72 @@ TEST_F(RigidBodyTest, BrokenNumbersAreKeptAwayFromTheSolver) {
     scene.runFrames(100);
     EXPECT_NEAR(pos2(lost).y, 1.f, kRestTol);
     EXPECT_NEAR(pos2(lost).x, 20.f, 1e-3f);
+}
+
+// Kinematic bodies at rest without shapes are kept out of Box2D's step and their sleep is timed by
+// the bridge: through every way of waking, sleeping, moving and gaining a shape, they must answer
+// exactly as when Box2D steps them.
+TEST_F(RigidBodyTest, IdleKinematicBodyHeldOutOfTheStepMovesAndSleepsAsWhenStepped) {
+    struct World {
+        Scene scene;
+        SceneObject* o;
+        RigidBody2D* rb;
+    };
+    World held, stepped;
+    for (World* w : {&held, &stepped}) {
+        w->o = &makeObject(w->scene, "k", {1.5f, 2});
+        w->rb = &addBody(*w->o, RigidbodyType2D::Kinematic);
+    }
+    stepped.scene.system<PhysicsWorld2D>().setHoldIdleBodies(false);
+    // Before frame i: what a script does to the body (nothing on most frames).
+    auto script = [](int i, World& w) {
+        SceneObject& o = *w.o;
+        RigidBody2D& rb = *w.rb;
+        switch (i) {
+            case 30: o.transform().setPosition(Vec2(2, 2)); break;  // asleep since frame 25: wakes it
+            case 40: o.transform().setRotation(30); break;          // awake: the timer starts over
+            case 70: rb.wakeUp(); break;
+            case 80: rb.sleep(); break;
+            case 85: rb.wakeUp(); break;
+            case 90: rb.setVelocity({1, 0.5f}); break;
+            case 95: rb.setVelocity({0, 0}); break;
+            case 100: rb.setAngularVelocity(45); break;
+            case 101: rb.setAngularVelocity(0); break;
+            case 110: rb.setSimulated(false); break;  // its timer stands still meanwhile
+            case 120: rb.setSimulated(true); break;
+            case 130: rb.setVelocity({0.001f, 0}); break;  // too slow to keep it awake
+            case 140: rb.setVelocity({0, 0}); break;
+            case 145: o.transform().setPosition(Vec2(2.5f, 2)); break;
+            case 150: rb.movePosition(rb.position() + Vec2(0.1f, 0)); break;
+            case 160: rb.movePosition(rb.position()); break;  // a move that goes nowhere
+            case 200: o.transform().setPosition(Vec2(-1, 3)); break;
+            case 205: rb.setSimulated(false); break;
+            case 210: rb.wakeUp(); break;
+            case 215: addBox(o, {1, 1}); break;  // a solid shape: back to Box2D once simulated
+            case 220: rb.setSimulated(true); break;
+            case 260: rb.wakeUp(); break;
+        }
+    };
+    PhysicsWorld2D& holder = held.scene.system<PhysicsWorld2D>();
+    for (int i = 0; i < 300; ++i) {
+        for (World* w : {&held, &stepped}) {
+            script(i, *w);
+            w->scene.runFrames(1);
+        }
+        SCOPED_TRACE("frame " + std::to_string(i));
+        ASSERT_EQ(held.rb->isSleeping(), stepped.rb->isSleeping());
+        ASSERT_EQ(pos2(*held.o), pos2(*stepped.o));
+        ASSERT_EQ(held.o->transform().rotation(), stepped.o->transform().rotation());
+        ASSERT_EQ(held.rb->velocity(), stepped.rb->velocity());
+        ASSERT_EQ(held.rb->angularVelocity(), stepped.rb->angularVelocity());
+        EXPECT_EQ(stepped.scene.system<PhysicsWorld2D>().heldIdleBodyCount(), 0u);
+        if (i == 23 || i == 24 || i == 180) EXPECT_EQ(held.rb->isSleeping(), i != 23);  // half a second
+        // Held whenever it stands still, until it has a solid shape; after the slow drift Box2D
+        // keeps it, as only Box2D knows how long it has been resting, until it is woken.
+        bool box2d = (i >= 90 && i < 95) || i == 100 || (i >= 130 && i < 145) || i == 150 || i >= 220;
+        EXPECT_EQ(holder.heldIdleBodyCount(), box2d ? 0u : 1u);
+    }
+    EXPECT_TRUE(held.rb->isSleeping());
 }
 
 }  // namespace

@@ -163,8 +163,6 @@ TEST_F(LevelTest, AReachedCheckpointIsTakenAtOnceOrOfferedOnTheUnlockPanel) {
             EXPECT_EQ(checkpoint(0).re->color, manager->checkpointGray);
         }
         if (c.offered) {
-            const Vec2 corner = checkpoint(1).co->bounds().max;
-            const Vec3 screen = Camera::main()->worldToScreenPoint({corner.x, corner.y, 0});
             EXPECT_EQ(panel->index, 1);
             EXPECT_EQ(panel->coinNedded, 3);
         }

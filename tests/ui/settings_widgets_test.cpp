@@ -72,7 +72,9 @@ TEST_F(WidgetsTest, TheSwitchesMuteWhatTheySayAndLeaveTheBrakeAlone) {
         s.bgmVol = st.music;
         st.all ? a.changAudioVol() : a.changeBgmVol();
         EXPECT_EQ(effectsMuted(a), st.effectsMuted);
-        if (!st.effectsMuted) EXPECT_TRUE(effectsOn(a));
+        if (!st.effectsMuted) {
+            EXPECT_TRUE(effectsOn(a));
+        }
         EXPECT_EQ(a.bgm->mute, st.musicMuted);
         EXPECT_FALSE(a.stop->mute);
     }

@@ -273,7 +273,7 @@ TEST_F(UnlockTest, OnlyATrueVerificationUnlocksAndTheServiceSeesTheCallsInOrder)
         static ScriptedAds ads;  // outlives the scene, whose wrapper disposes its ad at the end
         ads = {};
         ads.verify = verify;
-        registerAdService("house", [&ads](Scene&) { return std::make_unique<ScriptedService>(ads); });
+        registerAdService("house", [](Scene&) { return std::make_unique<ScriptedService>(ads); });
         offer(0, 3);
         EXPECT_EQ(ads.calls, (std::vector<std::string>{"init", "loader", "permission", "load on main thread"}));
         EXPECT_EQ(ads.request.userId, "user123");

@@ -68,7 +68,9 @@ TEST(HostileData, NestingPastTheLimitsIsRefusedNamingWhere) {
             ASSERT_EQ(scene.roots().size(), 1u);
             EXPECT_EQ(depthOf(*scene.roots()[0]), 64);
         }
-        if (!built) EXPECT_TRUE(scene.roots().empty());
+        if (!built) {
+            EXPECT_TRUE(scene.roots().empty());
+        }
     }
     Resources::setDataRoot(oldRoot);
 }

@@ -307,7 +307,9 @@ TEST_F(RigidBodyTest, IdleKinematicBodyHeldOutOfTheStepMovesAndSleepsAsWhenStepp
         ASSERT_EQ(held.rb->velocity(), stepped.rb->velocity());
         ASSERT_EQ(held.rb->angularVelocity(), stepped.rb->angularVelocity());
         EXPECT_EQ(stepped.scene.system<PhysicsWorld2D>().heldIdleBodyCount(), 0u);
-        if (i == 23 || i == 24 || i == 180) EXPECT_EQ(held.rb->isSleeping(), i != 23);  // half a second
+        if (i == 23 || i == 24 || i == 180) {
+            EXPECT_EQ(held.rb->isSleeping(), i != 23);  // half a second
+        }
         // Held whenever it stands still, until it has a solid shape; after the slow drift Box2D
         // keeps it, as only Box2D knows how long it has been resting, until it is woken.
         bool box2d = (i >= 90 && i < 95) || i == 100 || (i >= 130 && i < 145) || i == 150 || i >= 220;

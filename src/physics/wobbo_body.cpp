@@ -227,13 +227,14 @@ void WobboBody::ClearPersistantForces() {
     forEachPointMass(mEdgePointMasses, mInternalPointMasses, [](WobboPointMass& pm) { pm.persistantForce = {}; });
 }
 
-void WobboBody::derivePositionAndAngle(float deltaTime) {
+template <class EdgePosition>
+void WobboBody::derivePose(float deltaTime, EdgePosition edgePosition) {
     if (mIsStatic || mIsKinematic) return;
     const size_t edgeCount = mEdgePointMasses.size();
     if (edgeCount == 0) return;
 
     Vec2 centroid;
-    for (const WobboPointMass& pm : mEdgePointMasses) centroid += pm.mPosition;
+    for (size_t i = 0; i < edgeCount; ++i) centroid += edgePosition(i);
     centroid /= float(edgeCount);
 
     // The transform origin sits pivotOffset (scaled, rotated) away from the outline's centre.
@@ -255,7 +256,7 @@ void WobboBody::derivePositionAndAngle(float deltaTime) {
     int32_t counted = 0;
     for (size_t i = 0; i < edgeCount; ++i) {
         const Vec2 rest = mBaseShape.getVertex(int32_t(i)).normalized();
-        const Vec2 now = (mEdgePointMasses[i].mPosition - position).normalized();
+        const Vec2 now = (edgePosition(i) - position).normalized();
         if (rest == Vec2{} || now == Vec2{}) continue;
         float theta = std::acos(std::clamp(WobboVectorTools::DotProduct(rest, now), -1.f, 1.f));
         if (!WobboVectorTools::isCCW(rest, now)) theta = -theta;
@@ -278,6 +279,14 @@ void WobboBody::derivePositionAndAngle(float deltaTime) {
     float delta = angle - mLastAngle;
     if (std::fabs(delta) >= 180.f) delta += delta < 0 ? 360.f : -360.f;
     angularVelocity = delta * kDegToRad / deltaTime;
+}
+
+void WobboBody::derivePositionAndAngle(float deltaTime) {
+    derivePose(deltaTime, [this](size_t i) { return mEdgePointMasses[i].mPosition; });
+}
+
+void WobboBody::derivePositionAndAngle(float deltaTime, const float* edgeX, const float* edgeY) {
+    derivePose(deltaTime, [edgeX, edgeY](size_t i) { return Vec2{edgeX[i], edgeY[i]}; });
 }
 
 void WobboBody::UpdateCollider() {

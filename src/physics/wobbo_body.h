@@ -191,6 +191,9 @@ public:
     // Moves the transform to the point masses: position from their centroid, angle from their mean
     // angular deviation from the rest outline; derives velocity and angularVelocity over h seconds.
     void derivePositionAndAngle(float deltaTime);
+    // The same from edge point positions laid out as two arrays (x and y, one per edge point mass),
+    // as a body's sub-steps keep them.
+    void derivePositionAndAngle(float deltaTime, const float* edgeX, const float* edgeY);
     // The collider's outline becomes the edge point masses in local coordinates.
     void UpdateCollider();
     void UpdateAttachPoints();
@@ -343,6 +346,8 @@ private:
     Sequence dragSequence(float t1, float t2, float d);
 
     Ref<RigidBody2D> rigidBody_;  // the object's rigid body, read for its fixed-angle flag
+    template <class EdgePosition>
+    void derivePose(float deltaTime, EdgePosition edgePosition);  // edgePosition(i): edge point i
     // The transform as the step moves it; the public setters refuse non-finite values.
     void placeAt(Vec2 position);
     void turnTo(float degrees);

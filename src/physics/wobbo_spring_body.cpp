@@ -531,8 +531,6 @@ void WobboSpringBody::integrateArrays(float deltaTime) {
     }
     prevPosition = Position();
     mLastAngle = Angle();
-    // The pose is derived from the outline.
-    for (size_t e = 0; e < mEdgePointMasses.size(); ++e) mEdgePointMasses[e].mPosition = {x[e], y[e]};
 }
 
 void WobboSpringBody::runSubSteps(float h, int32_t iterations) {
@@ -552,7 +550,7 @@ void WobboSpringBody::runSubSteps(float h, int32_t iterations) {
         springForcesOnArrays();  // the drag first, then the springs
         shapeMatchingOnArrays(h);
         integrateArrays(h);
-        derivePositionAndAngle(h);
+        derivePositionAndAngle(h, a.x.data(), a.y.data());  // edge point masses come first
     }
     storeSubStepArrays();
 }

@@ -10,7 +10,6 @@ Component::~Component() = default;
 Transform& Component::transform() const { return owner_->transform(); }
 Scene& Component::scene() const { return owner_->scene(); }
 const std::string& Component::tag() const { return owner_->tag(); }
-bool Component::compareTag(std::string_view t) const { return owner_->compareTag(t); }
 
 bool Component::isActiveAndEnabled() const {
     return enabled_ && owner_ && !destroyPending() && owner_->activeInHierarchy();

@@ -83,4 +83,5 @@ template <class T>
 T* Component::getComponent() const {
     return owner_->getComponent<T>();
 }
+inline bool Component::compareTag(std::string_view t) const { return owner_->compareTag(t); }
 }  // namespace slime

@@ -26,7 +26,14 @@ public:
 
     const std::string& tag() const { return tag_; }
     void setTag(std::string t) { tag_ = std::move(t); }
-    bool compareTag(std::string_view t) const { return tag_ == t; }
+    // Asked for every contact pair in every step: tags are a few letters, compared in place rather
+    // than through a library call.
+    bool compareTag(std::string_view t) const {
+        if (tag_.size() != t.size()) return false;
+        for (size_t i = 0; i < t.size(); ++i)
+            if (tag_[i] != t[i]) return false;
+        return true;
+    }
 
     bool activeSelf() const { return activeSelf_; }
     // Active and every ancestor active.

@@ -16,7 +16,7 @@ class Renderer;
 
 class RenderSystem final : public SceneSystem {
 public:
-    explicit RenderSystem(Scene& scene) : scene_(scene) {}
+    explicit RenderSystem(Scene&) {}
     int order() const override { return 1000; }  // world first; the UI and the debug overlay draw after
 
     // The SDL renderer everything draws into (the window's, or a software one on a surface);
@@ -42,7 +42,6 @@ public:
 
 private:
     void sortInto(std::vector<Renderer*>& out) const;
-    Scene& scene_;
     SDL_Renderer* target_ = nullptr;
     SDL_Surface* picture_ = nullptr;
     std::vector<Renderer*> renderers_;

@@ -444,6 +444,122 @@ void acceptCrossing(float x1, float x2, Vec2 A, Vec2 B, Vec2 C, Vec2 prevA, Vec2
     contact.mtv = contact.hitPoint - C;
 }
 
+#ifdef __SSE2__
+// The candidates that passed an edge's filters, with what their crossing tests read, a column per
+// coordinate. Solving a crossing, and where on the edge it lies, reads nothing of the contact; only
+// whether it is earlier than the contact's does. So a batch solves all its quadratics two at a time
+// in double lanes and finds the roots' points on the edges four at a time in float lanes, with
+// ParametricContactTest's operations, then accepts the crossings in the order they passed.
+class PassedBatch {
+public:
+    static constexpr int kSize = 16;  // a multiple of four
+
+    void add(const WobboCollisionDetection::SweptCandidate& candidate, Vec2 A, Vec2 B, Vec2 prevA, Vec2 prevB,
+             Vec2 vAmod, Vec2 vBmod, int32_t e) {
+        const int k = count_++;
+        candidates_[k] = &candidate;
+        edges_[k] = e;
+        ax_[k] = A.x, ay_[k] = A.y, bx_[k] = B.x, by_[k] = B.y;
+        prevAX_[k] = prevA.x, prevAY_[k] = prevA.y, prevBX_[k] = prevB.x, prevBY_[k] = prevB.y;
+        prevCX_[k] = candidate.prevC.x, prevCY_[k] = candidate.prevC.y;
+        vAX_[k] = vAmod.x, vAY_[k] = vAmod.y, vBX_[k] = vBmod.x, vBY_[k] = vBmod.y;
+        if (count_ == kSize) flush();
+    }
+
+    void flush() {
+        if (count_ == 0) return;
+        // The lanes past the last candidate repeat it; their results are never read.
+        const int lanes = (count_ + 3) & ~3;
+        for (int k = count_; k < lanes; ++k)
+            for (float* column : {ax_, ay_, bx_, by_, prevAX_, prevAY_, prevBX_, prevBY_, prevCX_, prevCY_, vAX_, vAY_,
+                                  vBX_, vBY_})
+                column[k] = column[count_ - 1];
+        for (int k = 0; k < lanes; k += 2) solveTwo(k);
+        for (int k = 0; k < lanes; k += 4) locateFour(k);
+        for (int k = 0; k < count_; ++k) {
+            WobboContact& contact = *candidates_[k]->contact;
+            if (!found_[k] || !(t_[k] < contact.toi)) continue;  // none, or no earlier than the one found
+            const float s = s_[k];
+            const Vec2 A{ax_[k], ay_[k]}, B{bx_[k], by_[k]};
+            contact.scalarAB = s;
+            contact.bodyBpmA = edges_[k];
+            contact.bodyBpmB = edges_[k] + 1;
+            contact.hitPoint = A * (1 - s) + B * s;
+            contact.toi = t_[k];
+            contact.mtv = contact.hitPoint - candidates_[k]->C;
+        }
+        count_ = 0;
+    }
+
+private:
+    // crossingCoefficients and WobboMathTools::SolveQuadratic for lanes k and k + 1.
+    void solveTwo(int k) {
+        const auto load = [k](const float* column) {
+            return _mm_cvtps_pd(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(column + k)));
+        };
+        __m128d a, b, c;
+        crossingCoefficients<__m128d>(load(vAX_), load(vAY_), load(vBX_), load(vBY_), load(prevAX_), load(prevAY_),
+                                      load(prevBX_), load(prevBY_), load(prevCX_), load(prevCY_), a, b, c);
+        const __m128d disc = _mm_sub_pd(_mm_mul_pd(b, b), _mm_mul_pd(_mm_mul_pd(_mm_set1_pd(4.0), a), c));
+        const __m128d negative = _mm_cmplt_pd(b, _mm_setzero_pd());
+        const __m128d sign = _mm_or_pd(_mm_and_pd(negative, _mm_set1_pd(-1.0)), _mm_andnot_pd(negative, _mm_set1_pd(1.0)));
+        const __m128d q = _mm_mul_pd(_mm_set1_pd(-0.5), _mm_add_pd(b, _mm_mul_pd(sign, _mm_sqrt_pd(disc))));
+        _mm_storel_pi(reinterpret_cast<__m64*>(x1_ + k), _mm_cvtpd_ps(_mm_div_pd(c, q)));
+        _mm_storel_pi(reinterpret_cast<__m64*>(x2_ + k), _mm_cvtpd_ps(_mm_div_pd(q, a)));
+        // The cases other than the ordinary one (nearly linear, no real root, a double root at 0).
+        const __m128d magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), a);
+        const int special = _mm_movemask_pd(_mm_or_pd(_mm_cmplt_pd(magnitude, _mm_set1_pd(1e-6)),
+                                                      _mm_or_pd(_mm_cmplt_pd(disc, _mm_setzero_pd()),
+                                                                _mm_cmpeq_pd(q, _mm_setzero_pd()))));
+        if (special == 0) return;
+        double as[2], bs[2], cs[2];
+        _mm_storeu_pd(as, a);
+        _mm_storeu_pd(bs, b);
+        _mm_storeu_pd(cs, c);
+        for (int lane = 0; lane < 2; ++lane)
+            if (special >> lane & 1) WobboMathTools::SolveQuadratic(as[lane], bs[lane], cs[lane], x1_[k + lane], x2_[k + lane]);
+    }
+
+    // acceptCrossing's earliest root in the step and where on the edge it lies, for lanes k to k + 3.
+    void locateFour(int k) {
+        const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), infinity = _mm_set1_ps(kInfinity);
+        const auto inStep = [&](__m128 x) { return _mm_and_ps(_mm_cmpge_ps(x, zero), _mm_cmple_ps(x, one)); };
+        const auto select = [](__m128 mask, __m128 a, __m128 b) {
+            return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+        };
+        const __m128 x1 = _mm_load_ps(x1_ + k), x2 = _mm_load_ps(x2_ + k);
+        __m128 t = select(inStep(x1), x1, infinity);
+        t = select(_mm_and_ps(inStep(x2), _mm_cmplt_ps(x2, t)), x2, t);
+        const __m128 atX = _mm_add_ps(_mm_load_ps(prevAX_ + k), _mm_mul_ps(_mm_load_ps(vAX_ + k), t));
+        const __m128 atY = _mm_add_ps(_mm_load_ps(prevAY_ + k), _mm_mul_ps(_mm_load_ps(vAY_ + k), t));
+        const __m128 btX = _mm_add_ps(_mm_load_ps(prevBX_ + k), _mm_mul_ps(_mm_load_ps(vBX_ + k), t));
+        const __m128 btY = _mm_add_ps(_mm_load_ps(prevBY_ + k), _mm_mul_ps(_mm_load_ps(vBY_ + k), t));
+        const __m128 edgeX = _mm_sub_ps(btX, atX), edgeY = _mm_sub_ps(btY, atY);
+        const __m128 dot = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(_mm_load_ps(prevCX_ + k), atX), edgeX),
+                                      _mm_mul_ps(_mm_sub_ps(_mm_load_ps(prevCY_ + k), atY), edgeY));
+        const __m128 squaredLength = _mm_add_ps(_mm_mul_ps(edgeX, edgeX), _mm_mul_ps(edgeY, edgeY));
+        const __m128 s = select(_mm_cmplt_ps(squaredLength, _mm_set1_ps(kDegenerateSquaredLength)), dot,
+                                _mm_div_ps(dot, squaredLength));
+        // A root in the step, inside the edge (a NaN position counts as inside, as in acceptCrossing).
+        const __m128 found = _mm_andnot_ps(_mm_or_ps(_mm_cmplt_ps(s, zero), _mm_cmpgt_ps(s, one)),
+                                           _mm_cmpneq_ps(t, infinity));
+        _mm_store_ps(t_ + k, t);
+        _mm_store_ps(s_ + k, s);
+        const int bits = _mm_movemask_ps(found);
+        for (int lane = 0; lane < 4; ++lane) found_[k + lane] = bits >> lane & 1;
+    }
+
+    int count_ = 0;
+    const WobboCollisionDetection::SweptCandidate* candidates_[kSize];
+    int32_t edges_[kSize];
+    alignas(16) float ax_[kSize], ay_[kSize], bx_[kSize], by_[kSize];
+    alignas(16) float prevAX_[kSize], prevAY_[kSize], prevBX_[kSize], prevBY_[kSize], prevCX_[kSize], prevCY_[kSize];
+    alignas(16) float vAX_[kSize], vAY_[kSize], vBX_[kSize], vBY_[kSize];
+    alignas(16) float x1_[kSize], x2_[kSize], t_[kSize], s_[kSize];
+    bool found_[kSize];
+};
+#endif
+
 }  // namespace
 
 void WobboCollisionDetection::FindParametricContactDetails(const SupplementaryColliderInfo& infoA,
@@ -508,10 +624,16 @@ void WobboCollisionDetection::FindParametricContactDetails(const SupplementaryCo
     fillBlocks(candidatesOfA, scratch.blocksOfA);
     fillBlocks(candidatesOfB, scratch.blocksOfB);
 
+#ifdef __SSE2__
+    // One batch across all edges of both sides: it accepts in the order the candidates passed, so
+    // each contact still meets the edges in their order.
+    PassedBatch passed;
+#endif
+
     // Edge `e` of `edges`, whose box meets all the candidates' box, against every candidate vertex
     // of the other polygon.
-    const auto sweepEdge = [](const SupplementaryColliderInfo& edges, const std::vector<Candidate>& candidates,
-                              const std::vector<SweptBlock>& blocks, int32_t e) {
+    const auto sweepEdge = [&](const SupplementaryColliderInfo& edges, const std::vector<Candidate>& candidates,
+                               const std::vector<SweptBlock>& blocks, int32_t e) {
         const Vec2 A = vertex(edges, e), B = vertex(edges, e + 1);
         const Vec2 prevA = prevVertex(edges, e), prevB = prevVertex(edges, e + 1);
         SweptBox edgeBox;
@@ -520,23 +642,6 @@ void WobboCollisionDetection::FindParametricContactDetails(const SupplementaryCo
         edgeBox.add(prevA);
         edgeBox.add(prevB);
         constexpr float kMargin = 1e-4f;
-        // With `filtered`, the candidate is known to pass both filters.
-        const auto sweep = [&](const Candidate& candidate, bool filtered) {
-            if (!filtered && !edgeBox.overlaps(candidate.box, kPrefilterMargin)) return;
-            const Vec2 C = candidate.C, prevC = candidate.prevC;
-            // The edge's motion relative to the vertex over the step.
-            const Vec2 vertexMotion = C - prevC;
-            const Vec2 vAmod = (A - prevA) - vertexMotion, vBmod = (B - prevB) - vertexMotion;
-            // Seen from the vertex, the edge sweeps within the box of its two positions: a vertex
-            // outside that box cannot be crossed.
-            const Vec2 endA = prevA + vAmod, endB = prevB + vBmod;
-            if (!filtered && (prevC.x < std::min({prevA.x, prevB.x, endA.x, endB.x}) - kMargin ||
-                              prevC.x > std::max({prevA.x, prevB.x, endA.x, endB.x}) + kMargin ||
-                              prevC.y < std::min({prevA.y, prevB.y, endA.y, endB.y}) - kMargin ||
-                              prevC.y > std::max({prevA.y, prevB.y, endA.y, endB.y}) + kMargin))
-                return;
-            ParametricContactTest(A, B, C, prevA, prevB, prevC, vAmod, vBmod, e, *candidate.contact);
-        };
 #ifdef __SSE2__
         // Both filters four candidates at a time, with the scalar operations: std::min over a list
         // keeps its first least element, which _mm_min_ps(next, least) folds alike (NaN too), and
@@ -547,50 +652,9 @@ void WobboCollisionDetection::FindParametricContactDetails(const SupplementaryCo
         const __m128 prefilterMargin = _mm_set1_ps(kPrefilterMargin), margin = _mm_set1_ps(kMargin);
         const __m128 prevAX = _mm_set1_ps(prevA.x), prevAY = _mm_set1_ps(prevA.y);
         const __m128 prevBX = _mm_set1_ps(prevB.x), prevBY = _mm_set1_ps(prevB.y);
-        const __m128 motionAX = _mm_set1_ps((A - prevA).x), motionAY = _mm_set1_ps((A - prevA).y);
-        const __m128 motionBX = _mm_set1_ps((B - prevB).x), motionBY = _mm_set1_ps((B - prevB).y);
-        // Two candidates that passed, each with a contact of its own, solve their crossings in the
-        // two lanes of a double register, with ParametricContactTest's operations.
-        const auto sweepTwo = [&](const Candidate& first, const Candidate& second) {
-            const Vec2 motionFirst = first.C - first.prevC, motionSecond = second.C - second.prevC;
-            const Vec2 vAmod[2] = {(A - prevA) - motionFirst, (A - prevA) - motionSecond};
-            const Vec2 vBmod[2] = {(B - prevB) - motionFirst, (B - prevB) - motionSecond};
-            const auto lanes = [](float x0, float x1) { return _mm_set_pd(double(x1), double(x0)); };
-            const auto same = [](float x) { return _mm_set1_pd(double(x)); };
-            __m128d a, b, c;
-            crossingCoefficients<__m128d>(lanes(vAmod[0].x, vAmod[1].x), lanes(vAmod[0].y, vAmod[1].y),
-                                          lanes(vBmod[0].x, vBmod[1].x), lanes(vBmod[0].y, vBmod[1].y), same(prevA.x),
-                                          same(prevA.y), same(prevB.x), same(prevB.y),
-                                          lanes(first.prevC.x, second.prevC.x), lanes(first.prevC.y, second.prevC.y),
-                                          a, b, c);
-            // WobboMathTools::SolveQuadratic's ordinary case, both lanes at once.
-            const __m128d disc = _mm_sub_pd(_mm_mul_pd(b, b), _mm_mul_pd(_mm_mul_pd(_mm_set1_pd(4.0), a), c));
-            const __m128d negative = _mm_cmplt_pd(b, _mm_setzero_pd());
-            const __m128d sign = _mm_or_pd(_mm_and_pd(negative, _mm_set1_pd(-1.0)), _mm_andnot_pd(negative, _mm_set1_pd(1.0)));
-            const __m128d q = _mm_mul_pd(_mm_set1_pd(-0.5), _mm_add_pd(b, _mm_mul_pd(sign, _mm_sqrt_pd(disc))));
-            double as[2], bs[2], cs[2], discs[2], qs[2], cq[2], qa[2];
-            _mm_storeu_pd(as, a);
-            _mm_storeu_pd(bs, b);
-            _mm_storeu_pd(cs, c);
-            _mm_storeu_pd(discs, disc);
-            _mm_storeu_pd(qs, q);
-            _mm_storeu_pd(cq, _mm_div_pd(c, q));
-            _mm_storeu_pd(qa, _mm_div_pd(q, a));
-            const Candidate* both[2] = {&first, &second};
-            for (int lane = 0; lane < 2; ++lane) {
-                float x1, x2;
-                if (!(std::fabs(as[lane]) < 1e-6) && !(discs[lane] < 0) && !(qs[lane] == 0)) {
-                    x1 = float(cq[lane]);
-                    x2 = float(qa[lane]);
-                } else {
-                    WobboMathTools::SolveQuadratic(as[lane], bs[lane], cs[lane], x1, x2);
-                }
-                const Candidate& candidate = *both[lane];
-                acceptCrossing(x1, x2, A, B, candidate.C, prevA, prevB, candidate.prevC, vAmod[lane], vBmod[lane], e,
-                               *candidate.contact);
-            }
-        };
-        const Candidate* waiting = nullptr;  // a candidate that passed, waiting for a second
+        const Vec2 motionA = A - prevA, motionB = B - prevB;
+        const __m128 motionAX = _mm_set1_ps(motionA.x), motionAY = _mm_set1_ps(motionA.y);
+        const __m128 motionBX = _mm_set1_ps(motionB.x), motionBY = _mm_set1_ps(motionB.y);
         for (size_t k = 0; k < blocks.size(); ++k) {
             const SweptBlock& block = blocks[k];
             const __m128 minX = _mm_loadu_ps(block.minX), minY = _mm_loadu_ps(block.minY);
@@ -616,18 +680,29 @@ void WobboCollisionDetection::FindParametricContactDetails(const SupplementaryCo
             const int pass = _mm_movemask_ps(_mm_andnot_ps(_mm_or_ps(outsideX, outsideY), overlaps));
             for (int m = pass; m != 0; m &= m - 1) {
                 const Candidate& candidate = candidates[4 * k + size_t(std::countr_zero(unsigned(m)))];
-                if (!waiting) {
-                    waiting = &candidate;
-                    continue;
-                }
-                sweepTwo(*waiting, candidate);
-                waiting = nullptr;
+                // The edge's motion relative to the vertex over the step.
+                const Vec2 vertexMotion = candidate.C - candidate.prevC;
+                passed.add(candidate, A, B, prevA, prevB, motionA - vertexMotion, motionB - vertexMotion, e);
             }
         }
-        if (waiting) sweep(*waiting, true);
 #else
         (void)blocks;
-        for (const Candidate& candidate : candidates) sweep(candidate, false);
+        for (const Candidate& candidate : candidates) {
+            if (!edgeBox.overlaps(candidate.box, kPrefilterMargin)) continue;
+            const Vec2 C = candidate.C, prevC = candidate.prevC;
+            // The edge's motion relative to the vertex over the step.
+            const Vec2 vertexMotion = C - prevC;
+            const Vec2 vAmod = (A - prevA) - vertexMotion, vBmod = (B - prevB) - vertexMotion;
+            // Seen from the vertex, the edge sweeps within the box of its two positions: a vertex
+            // outside that box cannot be crossed.
+            const Vec2 endA = prevA + vAmod, endB = prevB + vBmod;
+            if (prevC.x < std::min({prevA.x, prevB.x, endA.x, endB.x}) - kMargin ||
+                prevC.x > std::max({prevA.x, prevB.x, endA.x, endB.x}) + kMargin ||
+                prevC.y < std::min({prevA.y, prevB.y, endA.y, endB.y}) - kMargin ||
+                prevC.y > std::max({prevA.y, prevB.y, endA.y, endB.y}) + kMargin)
+                continue;
+            ParametricContactTest(A, B, C, prevA, prevB, prevC, vAmod, vBmod, e, *candidate.contact);
+        }
 #endif
     };
     // An edge only ever moves the other side's candidates, and each candidate still meets the edges
@@ -643,6 +718,9 @@ void WobboCollisionDetection::FindParametricContactDetails(const SupplementaryCo
     };
     sweepSide(infoA, nA, candidatesOfB, scratch.blocksOfB, allOfB);
     sweepSide(infoB, nB, candidatesOfA, scratch.blocksOfA, allOfA);
+#ifdef __SSE2__
+    passed.flush();
+#endif
 }
 
 void WobboCollisionDetection::ParametricContactTest(Vec2 A, Vec2 B, Vec2 C, Vec2 prevA, Vec2 prevB, Vec2 prevC,

@@ -233,6 +233,9 @@ void springForces4(__m128 x, __m128 y, __m128 dvx, __m128 dvy, __m128 distance, 
 }
 #endif
 
+// The longest ring of springs that gets the ring's own pass (see springForcesOnArrays).
+constexpr size_t kMostRingSprings = 64;
+
 // calculateSpringForce with the short-spring test as a select, so that loops over it vectorise.
 inline void springForce(float dx, float dy, float dvx, float dvy, float distance, float stiffness, float damping,
                         float& fx, float& fy) {
@@ -310,6 +313,12 @@ bool WobboSpringBody::loadSubStepArrays() {
         a.springDamping[count] = spring.damping;
         ++count;
     }
+    a.ringSprings = 0;
+    size_t chain = 0;
+    while (chain < count && a.springA[chain] == int32_t(chain) && a.springB[chain] == int32_t(chain) + 1) ++chain;
+    if (chain < count && a.springA[chain] == int32_t(chain) && a.springB[chain] == 0 && chain + 1 >= 4 &&
+        chain + 1 <= kMostRingSprings)
+        a.ringSprings = chain + 1;
     for (; count % 4 != 0; ++count) {  // spare springs: no length, so no force, on the spare point
         a.springA[count] = a.springB[count] = int32_t(n);
         a.springLength[count] = a.springK[count] = a.springDamping[count] = 0;
@@ -354,7 +363,51 @@ void WobboSpringBody::springForcesOnArrays() {
         force[2 * i] = fx[i] - vx[i] * drag;
         force[2 * i + 1] = fy[i] - vy[i] * drag;
     }
+    // The ring first, if the springs start with one: spring k only meets points k and k + 1, so
+    // point p's force takes spring p - 1's (at its end B) and then spring p's (at its end A), as in
+    // spring order, and the ring's forces are all worked out before any is added.
     size_t s = 0;
+    if (const size_t ring = a.ringSprings; ring != 0) {
+        const float* __restrict x = a.x.data();
+        const float* __restrict y = a.y.data();
+        alignas(16) float pairs[2 * kMostRingSprings + 4];  // spring k's force: pairs[2k], pairs[2k + 1]
+        size_t r = 0;
+#ifdef __SSE2__
+        for (; r + 4 <= ring; r += 4) {  // springs r to r + 3, their ends B r + 1 to r + 4 (the last wrapped)
+            const auto ends = [r, ring](const float* v) {
+                return r + 5 <= ring ? _mm_loadu_ps(v + r + 1) : _mm_set_ps(v[0], v[r + 3], v[r + 2], v[r + 1]);
+            };
+            const __m128 dx = _mm_sub_ps(_mm_loadu_ps(x + r), ends(x));
+            const __m128 dy = _mm_sub_ps(_mm_loadu_ps(y + r), ends(y));
+            const __m128 dvx = _mm_sub_ps(_mm_loadu_ps(vx + r), ends(vx));
+            const __m128 dvy = _mm_sub_ps(_mm_loadu_ps(vy + r), ends(vy));
+            __m128 forceX, forceY;
+            springForces4(dx, dy, dvx, dvy, _mm_loadu_ps(length + r), _mm_loadu_ps(k + r), _mm_loadu_ps(damping + r),
+                          forceX, forceY);
+            _mm_store_ps(pairs + 2 * r, _mm_unpacklo_ps(forceX, forceY));
+            _mm_store_ps(pairs + 2 * r + 4, _mm_unpackhi_ps(forceX, forceY));
+        }
+#endif
+        for (; r < ring; ++r) {
+            const size_t j = r + 1 == ring ? 0 : r + 1;
+            springForce(x[r] - x[j], y[r] - y[j], vx[r] - vx[j], vy[r] - vy[j], length[r], k[r], damping[r],
+                        pairs[2 * r], pairs[2 * r + 1]);
+        }
+        force[0] = (force[0] + pairs[0]) - pairs[2 * ring - 2];
+        force[1] = (force[1] + pairs[1]) - pairs[2 * ring - 1];
+        size_t p = 1;
+#ifdef __SSE2__
+        for (; p + 2 <= ring; p += 2) {  // points p and p + 1
+            const __m128 before = _mm_loadu_ps(pairs + 2 * (p - 1)), after = _mm_loadu_ps(pairs + 2 * p);
+            _mm_storeu_ps(force + 2 * p, _mm_add_ps(_mm_sub_ps(_mm_loadu_ps(force + 2 * p), before), after));
+        }
+#endif
+        for (; p < ring; ++p) {
+            force[2 * p] = (force[2 * p] - pairs[2 * (p - 1)]) + pairs[2 * p];
+            force[2 * p + 1] = (force[2 * p + 1] - pairs[2 * (p - 1) + 1]) + pairs[2 * p + 1];
+        }
+        s = ring;
+    }
 #ifdef __SSE2__
     const auto end = [state](int32_t i) { return _mm_loadu_ps(state + 4 * size_t(i)); };
     // One spring's (fx, fy) in the low half of `pair`, added at end A and taken off at end B.

@@ -152,6 +152,9 @@ private:
         std::vector<float> inverseMass, multiplier, restX, restY;
         std::vector<uint32_t> movable;  // all bits set for a point mass that moves, 0 for an immovable one
         std::vector<int32_t> springA, springB;
+        // How many of the first springs make an outline's ring: spring k joins point k to k + 1,
+        // the last one back to point 0 (0: none, or too long for the ring's own pass).
+        size_t ringSprings = 0;
         std::vector<float> springLength, springK, springDamping;
         std::vector<float> packedState;  // x, y, vx, vy of each point mass, for the springs
         std::vector<float> packedForce;  // fx, fy of each point mass, for the springs

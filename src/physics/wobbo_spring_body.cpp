@@ -359,7 +359,17 @@ void WobboSpringBody::springForcesOnArrays() {
     float* __restrict force = a.packedForce.data();
     const float* __restrict vx = a.vx.data();
     const float* __restrict vy = a.vy.data();
-    for (size_t i = 0; i < n; ++i) {
+    size_t laid = 0;
+#ifdef __SSE2__
+    const __m128 dragging = _mm_set1_ps(drag);
+    for (; laid + 4 <= n; laid += 4) {
+        const __m128 x = _mm_sub_ps(_mm_loadu_ps(fx + laid), _mm_mul_ps(_mm_loadu_ps(vx + laid), dragging));
+        const __m128 y = _mm_sub_ps(_mm_loadu_ps(fy + laid), _mm_mul_ps(_mm_loadu_ps(vy + laid), dragging));
+        _mm_storeu_ps(force + 2 * laid, _mm_unpacklo_ps(x, y));
+        _mm_storeu_ps(force + 2 * laid + 4, _mm_unpackhi_ps(x, y));
+    }
+#endif
+    for (size_t i = laid; i < n; ++i) {
         force[2 * i] = fx[i] - vx[i] * drag;
         force[2 * i + 1] = fy[i] - vy[i] * drag;
     }

@@ -204,6 +204,44 @@ TEST_F(WobboSpringBodyTest, SpringsChangedBetweenStepsPullFromTheNextStep) {
     EXPECT_NEAR(width(), stretched, kTol);  // nothing pulls any more
 }
 
+// A spring body of a derived type takes the per-point path of the sub-steps, which the flat arrays
+// of a plain spring body follow operation for operation (the outline's ring of springs, the drag,
+// the shape matching): the two move alike, bit for bit. Both are triggers, so they do not meet.
+class PerPointSpringBody final : public WobboSpringBody {};
+
+TEST_F(WobboSpringBodyTest, FlatArraysMoveABodyBitForBitAsThePerPointPath) {
+    std::vector<Vec2> outline;
+    for (int i = 0; i < 13; ++i) {
+        const float angle = -6.2831853f * float(i) / 13.f;  // clockwise, as the slime's outline
+        outline.push_back({std::cos(angle), std::sin(angle)});
+    }
+    const std::vector<Vec2> internal{{0, 0}, {0.4f, 0.1f}, {-0.3f, -0.2f}};
+    const auto configure = [](WobboSpringBody& b) {
+        b.setIsTrigger(true);
+        b.drag = 0.3f;
+    };
+    auto& flat = addBody<WobboSpringBody>("flat", outline, {}, internal, configure);
+    auto& perPoint = addBody<PerPointSpringBody>("per point", outline, {}, internal,
+                                                 std::function<void(PerPointSpringBody&)>(configure));
+    for (WobboSpringBody* body : {&flat, static_cast<WobboSpringBody*>(&perPoint)}) body->setShape(body->mBaseShape, kRebuild);
+    ASSERT_GE(flat.mEdgeSprings.size(), 13u);
+    steps(1);
+    for (WobboSpringBody* body : {&flat, static_cast<WobboSpringBody*>(&perPoint)}) {
+        body->mEdgePointMasses[3].mPosition += Vec2{0.2f, -0.1f};
+        body->mInternalPointMasses[1].velocity = {1.5f, 0.5f};
+    }
+    for (int step = 0; step < 60; ++step) {
+        steps(1);
+        for (size_t i = 0; i < flat.mEdgePointMasses.size(); ++i) {
+            ASSERT_EQ(flat.mEdgePointMasses[i].mPosition.x, perPoint.mEdgePointMasses[i].mPosition.x) << step << " " << i;
+            ASSERT_EQ(flat.mEdgePointMasses[i].mPosition.y, perPoint.mEdgePointMasses[i].mPosition.y) << step << " " << i;
+            ASSERT_EQ(flat.mEdgePointMasses[i].velocity.x, perPoint.mEdgePointMasses[i].velocity.x) << step << " " << i;
+        }
+        for (size_t i = 0; i < flat.mInternalPointMasses.size(); ++i)
+            ASSERT_EQ(flat.mInternalPointMasses[i].mPosition.x, perPoint.mInternalPointMasses[i].mPosition.x) << step;
+    }
+}
+
 // A flipped body rests where it was flipped: its rest shape is mirrored about the same line as its
 // point masses, so shape matching finds them on their targets. The square's outline lies off the
 // object's origin, which is what would show a mismatch.

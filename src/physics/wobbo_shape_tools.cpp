@@ -53,15 +53,15 @@ inline int crossings4(const Vec2* shape, size_t i, __m128 px, __m128 py) {
     const float* base = &shape[0].x;
     const __m128 lowI = _mm_loadu_ps(base + 2 * i), highI = _mm_loadu_ps(base + 2 * i + 4);
     const __m128 lowJ = _mm_loadu_ps(base + 2 * i - 2), highJ = _mm_loadu_ps(base + 2 * i + 2);
-    const __m128 xi = _mm_shuffle_ps(lowI, highI, _MM_SHUFFLE(2, 0, 2, 0));
     const __m128 yi = _mm_shuffle_ps(lowI, highI, _MM_SHUFFLE(3, 1, 3, 1));
-    const __m128 xj = _mm_shuffle_ps(lowJ, highJ, _MM_SHUFFLE(2, 0, 2, 0));
     const __m128 yj = _mm_shuffle_ps(lowJ, highJ, _MM_SHUFFLE(3, 1, 3, 1));
     // Straddling is (yj < py) == (py <= yi): the complement of their difference.
     const __m128 apart = _mm_xor_ps(_mm_cmplt_ps(yj, py), _mm_cmple_ps(py, yi));
     // A horizontal line meets an outline at a few edges: most groups of four hold none of them,
-    // and those need no division.
+    // and those need neither their x nor a division.
     if (_mm_movemask_ps(apart) == 0xF) return 0;
+    const __m128 xi = _mm_shuffle_ps(lowI, highI, _MM_SHUFFLE(2, 0, 2, 0));
+    const __m128 xj = _mm_shuffle_ps(lowJ, highJ, _MM_SHUFFLE(2, 0, 2, 0));
     const __m128 crossingX =
         _mm_add_ps(xi, _mm_div_ps(_mm_mul_ps(_mm_sub_ps(py, yi), _mm_sub_ps(xj, xi)), _mm_sub_ps(yj, yi)));
     return _mm_movemask_ps(_mm_andnot_ps(apart, _mm_cmple_ps(px, crossingX)));

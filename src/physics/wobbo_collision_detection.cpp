@@ -421,6 +421,16 @@ void crossingCoefficients(Real vAmodX, Real vAmodY, Real vBmodX, Real vBmodY, Re
     c = prevBY * prevCX + prevAX * (prevCY - prevBY) + prevAY * (prevBX - prevCX) - prevBX * prevCY;
 }
 
+// A crossing of the edge A B (edge `edgeIndex`) at `t`, a fraction `s` along it, is the contact's.
+inline void recordCrossing(WobboContact& contact, float s, float t, int32_t edgeIndex, Vec2 A, Vec2 B, Vec2 C) {
+    contact.scalarAB = s;
+    contact.bodyBpmA = edgeIndex;
+    contact.bodyBpmB = edgeIndex + 1;
+    contact.hitPoint = A * (1 - s) + B * s;
+    contact.toi = t;
+    contact.mtv = contact.hitPoint - C;
+}
+
 // The earliest root in the step, if earlier than the contact's and inside the edge, becomes its crossing.
 void acceptCrossing(float x1, float x2, Vec2 A, Vec2 B, Vec2 C, Vec2 prevA, Vec2 prevB, Vec2 prevC, Vec2 vAmod,
                     Vec2 vBmod, int32_t edgeIndex, WobboContact& contact) {
@@ -436,12 +446,7 @@ void acceptCrossing(float x1, float x2, Vec2 A, Vec2 B, Vec2 C, Vec2 prevA, Vec2
     if (!(squaredLength < kDegenerateSquaredLength)) s /= squaredLength;
 
     if (s < 0 || s > 1) return;
-    contact.scalarAB = s;
-    contact.bodyBpmA = edgeIndex;
-    contact.bodyBpmB = edgeIndex + 1;
-    contact.hitPoint = A * (1 - s) + B * s;
-    contact.toi = t;
-    contact.mtv = contact.hitPoint - C;
+    recordCrossing(contact, s, t, edgeIndex, A, B, C);
 }
 
 #ifdef __SSE2__
@@ -479,14 +484,7 @@ public:
         for (int k = 0; k < count_; ++k) {
             WobboContact& contact = *candidates_[k]->contact;
             if (!found_[k] || !(t_[k] < contact.toi)) continue;  // none, or no earlier than the one found
-            const float s = s_[k];
-            const Vec2 A{ax_[k], ay_[k]}, B{bx_[k], by_[k]};
-            contact.scalarAB = s;
-            contact.bodyBpmA = edges_[k];
-            contact.bodyBpmB = edges_[k] + 1;
-            contact.hitPoint = A * (1 - s) + B * s;
-            contact.toi = t_[k];
-            contact.mtv = contact.hitPoint - candidates_[k]->C;
+            recordCrossing(contact, s_[k], t_[k], edges_[k], {ax_[k], ay_[k]}, {bx_[k], by_[k]}, candidates_[k]->C);
         }
         count_ = 0;
     }
